@@ -1,0 +1,211 @@
+#include "PluginProcessor.h"
+#include "MeterLevels.h"
+#include "ParameterIDs.h"
+
+namespace
+{
+    std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& state, const char* id)
+    {
+        auto* value = state.getRawParameterValue (id);
+        jassert (value != nullptr);
+        return value;
+    }
+
+    float load (const std::atomic<float>* value) noexcept
+    {
+        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    }
+}
+
+VantrelAudioProcessor::ParameterPointers::ParameterPointers (juce::AudioProcessorValueTreeState& s)
+    : power (rawValue (s, vantrel::ids::power)),
+      mode (rawValue (s, vantrel::ids::mode)),
+      attack (rawValue (s, vantrel::ids::attack)),
+      sustain (rawValue (s, vantrel::ids::sustain)),
+      sensitivity (rawValue (s, vantrel::ids::sensitivity)),
+      focus (rawValue (s, vantrel::ids::focus)),
+      punch (rawValue (s, vantrel::ids::punch)),
+      clip (rawValue (s, vantrel::ids::clip)),
+      mix (rawValue (s, vantrel::ids::mix)),
+      output (rawValue (s, vantrel::ids::output))
+{
+}
+
+VantrelAudioProcessor::VantrelAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterState (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      params (parameterState)
+{
+    for (auto* id : vantrel::ids::all)
+        parameterState.addParameterListener (id, this);
+}
+
+VantrelAudioProcessor::~VantrelAudioProcessor()
+{
+    for (auto* id : vantrel::ids::all)
+        parameterState.removeParameterListener (id, this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout VantrelAudioProcessor::createParameterLayout()
+{
+    using namespace vantrel;
+
+    auto floatParameter = [] (const char* id, const char* name, float start, float end, float defaultValue)
+    {
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+                                                            juce::NormalisableRange<float> (start, end, 0.01f, 1.0f),
+                                                            defaultValue);
+    };
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::power, 1 }, "Power", true));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::mode, 1 }, "Mode",
+                                                              juce::StringArray { "Tight", "Punch", "Smooth" }, 1));
+    layout.add (floatParameter (ids::attack, "Attack", -12.0f, 12.0f, 5.0f));
+    layout.add (floatParameter (ids::sustain, "Sustain", -12.0f, 12.0f, -2.5f));
+    layout.add (floatParameter (ids::sensitivity, "Sensitivity", 0.0f, 100.0f, 60.0f));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::focus, 1 }, "Focus",
+                                                              juce::StringArray { "Low", "Full", "High" }, 1));
+    layout.add (floatParameter (ids::punch, "Punch", 0.0f, 100.0f, 30.0f));
+    layout.add (floatParameter (ids::clip, "Clip", 0.0f, 100.0f, 25.0f));
+    layout.add (floatParameter (ids::mix, "Mix", 0.0f, 100.0f, 100.0f));
+    layout.add (floatParameter (ids::output, "Output", -12.0f, 12.0f, 0.0f));
+    return layout;
+}
+
+const juce::String VantrelAudioProcessor::getName() const { return "Vantrel"; }
+double VantrelAudioProcessor::getTailLengthSeconds() const { return 0.08; }
+bool VantrelAudioProcessor::acceptsMidi() const { return false; }
+bool VantrelAudioProcessor::producesMidi() const { return false; }
+bool VantrelAudioProcessor::isMidiEffect() const { return false; }
+bool VantrelAudioProcessor::hasEditor() const { return true; }
+int VantrelAudioProcessor::getNumPrograms() { return 1; }
+int VantrelAudioProcessor::getCurrentProgram() { return 0; }
+void VantrelAudioProcessor::setCurrentProgram (int) {}
+const juce::String VantrelAudioProcessor::getProgramName (int) { return {}; }
+void VantrelAudioProcessor::changeProgramName (int, const juce::String&) {}
+void VantrelAudioProcessor::releaseResources() {}
+
+juce::AudioProcessorEditor* VantrelAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool VantrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& out = layouts.getMainOutputChannelSet();
+
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == out;
+}
+
+vantrel::EngineParameters VantrelAudioProcessor::readParameters() const noexcept
+{
+    vantrel::EngineParameters p;
+    p.power       = load (params.power);
+    p.mode        = load (params.mode);
+    p.attack      = load (params.attack);
+    p.sustain     = load (params.sustain);
+    p.sensitivity = load (params.sensitivity);
+    p.focus       = load (params.focus);
+    p.punch       = load (params.punch);
+    p.clip        = load (params.clip);
+    p.mix         = load (params.mix);
+    p.output      = load (params.output);
+    return p;
+}
+
+void VantrelAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate, readParameters());
+}
+
+void VantrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const auto numInputs = juce::jmin (getTotalNumInputChannels(), buffer.getNumChannels());
+
+    for (auto c = numInputs; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    const auto levels = engine.process (buffer.getArrayOfWritePointers(), numInputs,
+                                        buffer.getNumSamples(), readParameters());
+
+    vantrel::meter::publish (inputLevelLeft, levels.input[0]);
+    vantrel::meter::publish (outputLevelLeft, levels.output[0]);
+    vantrel::meter::publish (inputLevelRight, levels.input[1]);
+    vantrel::meter::publish (outputLevelRight, levels.output[1]);
+}
+
+void VantrelAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    if (! applyingPreset.load())
+        currentPresetModified.store (true);
+}
+
+void VantrelAudioProcessor::setParamValue (const juce::String& parameterID, float plainValue)
+{
+    auto* parameter = parameterState.getParameter (parameterID);
+
+    if (parameter == nullptr)
+        return;
+
+    const auto normalised = parameter->convertTo0to1 (plainValue);
+    parameter->setValue (normalised);
+    parameter->sendValueChangedMessageToListeners (normalised);
+}
+
+void VantrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameterState.copyState();
+
+    {
+        const juce::ScopedLock lock (presetLock);
+        state.setProperty ("uiCurrentPresetName", currentPresetName, nullptr);
+        state.setProperty ("uiCurrentPresetIsUser", currentPresetIsUser, nullptr);
+    }
+
+    state.setProperty ("uiCurrentPresetModified", currentPresetModified.load(), nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VantrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // getXmlFromBinary checks the magic, the length and the parse; anything else
+    // that cannot be read leaves the state as it was.
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid())
+        return;
+
+    auto name = tree.getProperty ("uiCurrentPresetName", "Presets").toString();
+    const bool isUser = tree.getProperty ("uiCurrentPresetIsUser", false);
+    const bool isModified = tree.getProperty ("uiCurrentPresetModified", false);
+
+    applyingPreset.store (true);
+    parameterState.replaceState (tree);
+    applyingPreset.store (false);
+
+    {
+        const juce::ScopedLock lock (presetLock);
+        currentPresetName = name.isEmpty() ? juce::String ("Presets") : name;
+        currentPresetIsUser = isUser;
+    }
+
+    currentPresetModified.store (isModified);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VantrelAudioProcessor();
+}

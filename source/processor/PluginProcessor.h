@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TransientEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class VantrelAudioProcessor : public juce::AudioProcessor,
+                              public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    VantrelAudioProcessor();
+    ~VantrelAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** Sets a parameter from its plain value and tells the host; unknown IDs are ignored. */
+    void setParamValue (const juce::String& parameterID, float plainValue);
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    /** The plain values of all ten parameters as they stand now. */
+    vantrel::EngineParameters readParameters() const noexcept;
+
+    const vantrel::TransientEngine& getEngine() const noexcept { return engine; }
+    bool isCurrentPresetModified() const noexcept { return currentPresetModified.load(); }
+
+    juce::AudioProcessorValueTreeState parameterState;
+
+    // Meter feed: written by the audio thread once per block, read by the editor.
+    std::atomic<float> inputLevelLeft { 0.0f }, inputLevelRight { 0.0f };
+    std::atomic<float> outputLevelLeft { 0.0f }, outputLevelRight { 0.0f };
+
+private:
+    // Raw parameter values, looked up once so the audio thread never searches by ID.
+    struct ParameterPointers
+    {
+        explicit ParameterPointers (juce::AudioProcessorValueTreeState&);
+        std::atomic<float>* power; std::atomic<float>* mode; std::atomic<float>* attack;
+        std::atomic<float>* sustain; std::atomic<float>* sensitivity; std::atomic<float>* focus;
+        std::atomic<float>* punch; std::atomic<float>* clip; std::atomic<float>* mix;
+        std::atomic<float>* output;
+    };
+
+    ParameterPointers params;
+    vantrel::TransientEngine engine;
+
+    juce::CriticalSection presetLock;
+    juce::String currentPresetName { "Presets" };
+    bool currentPresetIsUser = false;
+    std::atomic<bool> currentPresetModified { false };
+    std::atomic<bool> applyingPreset { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelAudioProcessor)
+};

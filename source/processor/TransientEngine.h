@@ -1,0 +1,107 @@
+#pragma once
+
+#include "LinearSmoother.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+namespace vantrel
+{
+
+/** Plain parameter values as the host sees them, read once per block. */
+struct EngineParameters
+{
+    float power = 1.0f;         // switch: on at 0.5 or more
+    float mode = 1.0f;          // choice index 0..2 (Tight, Punch, Smooth)
+    float attack = 5.0f;        // dB
+    float sustain = -2.5f;      // dB
+    float sensitivity = 60.0f;  // percent
+    float focus = 1.0f;         // choice index 0..2 (Low, Full, High)
+    float punch = 30.0f;        // percent
+    float clip = 25.0f;         // percent
+    float mix = 100.0f;         // percent
+    float output = 0.0f;        // dB
+};
+
+/** Peak display levels of one block (0..1), per channel; channels the block lacks stay 0. */
+struct BlockLevels
+{
+    std::array<float, 2> input {};
+    std::array<float, 2> output {};
+};
+
+/** The transient shaper: detector filters, envelope followers, per-sample parameter ramps
+    and the shaping arithmetic, for one or two channels processed in place.
+
+    It knows nothing about the host or the parameter tree, so it can be driven directly.
+    process() never allocates, locks or waits.
+*/
+class TransientEngine
+{
+public:
+    static constexpr int maxChannels = 2;
+
+    enum SmootherIndex { attackSmoother, sustainSmoother, sensitivitySmoother, punchSmoother,
+                         clipSmoother, mixSmoother, outputGainSmoother, powerSmoother, numSmoothers };
+
+    struct ModeConstants
+    {
+        float fastAttack, fastRelease, slowAttack, slowRelease; // seconds
+        float detectorGain;
+    };
+
+    static const ModeConstants& modeConstants (int modeIndex) noexcept;
+
+    /** Nearest integer (halves away from zero), clamped to 0..2. */
+    static int choiceIndex (float plainValue) noexcept;
+
+    /** 10^(dB/20) above -100 dB, else 0. */
+    static float decibelsToGain (float dB) noexcept;
+
+    /** exp (-1 / max (1, seconds * sampleRate)), computed in double and narrowed. */
+    static float envelopeCoefficient (float seconds, double sampleRate) noexcept;
+
+    TransientEngine();
+
+    /** Sets the filters for the sample rate, clears every state and jumps the ramps to the given values. */
+    void prepare (double sampleRate, const EngineParameters& params);
+
+    /** Shapes numSamples samples of numChannels (1 or 2) channels in place. */
+    BlockLevels process (float* const* channels, int numChannels, int numSamples,
+                         const EngineParameters& params) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    const LinearSmoother& getSmoother (SmootherIndex index) const noexcept { return smoothers[(size_t) index]; }
+    const juce::dsp::IIR::Coefficients<float>& getLowPassCoefficients() const noexcept  { return *lowPassCoefficients; }
+    const juce::dsp::IIR::Coefficients<float>& getHighPassCoefficients() const noexcept { return *highPassCoefficients; }
+    float getFastEnvelope (int channel) const noexcept { return envelopes[(size_t) channel].fast; }
+    float getSlowEnvelope (int channel) const noexcept { return envelopes[(size_t) channel].slow; }
+
+private:
+    // Work is done in chunks of at most this many samples, so that any host block size
+    // runs on fixed member buffers; results do not depend on where chunks start.
+    static constexpr int chunkSize = 128;
+
+    struct Envelope { float fast = 0.0f, slow = 0.0f; };
+
+    void setTargets (const EngineParameters& params) noexcept;
+    void jumpToTargets (const EngineParameters& params) noexcept;
+    void processChunk (float* const* channels, int numChannels, int offset, int n,
+                       int modeIndex, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept;
+
+    double sampleRate = 44100.0;
+
+    juce::dsp::IIR::Coefficients<float>::Ptr lowPassCoefficients, highPassCoefficients;
+    std::array<juce::dsp::IIR::Filter<float>, maxChannels> lowPass, highPass;
+    std::array<Envelope, maxChannels> envelopes;
+    std::array<LinearSmoother, numSmoothers> smoothers;
+
+    // Per-sample ramp values of the current chunk, one row per smoother.
+    alignas (16) float ramp[numSmoothers][chunkSize] {};
+    // Envelope values of the current chunk for one channel.
+    alignas (16) float fastEnv[chunkSize] {};
+    alignas (16) float slowEnv[chunkSize] {};
+};
+
+} // namespace vantrel

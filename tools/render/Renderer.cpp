@@ -1,0 +1,388 @@
+#include "Renderer.h"
+
+#include "processor/ParameterIDs.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace vantrel::render
+{
+
+namespace
+{
+    bool parseNumber (const juce::String& text, float& value)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty())
+            return false;
+
+        const auto utf8 = trimmed.toStdString();
+        char* end = nullptr;
+        const auto parsed = std::strtod (utf8.c_str(), &end);
+
+        if (end == utf8.c_str() || *end != '\0' || ! std::isfinite (parsed))
+            return false;
+
+        value = (float) parsed;
+        return true;
+    }
+
+    juce::String formatValue (float v)
+    {
+        return juce::String (v, v == std::round (v) ? 0 : 2);
+    }
+
+    float peakMagnitude (const juce::AudioBuffer<float>& buffer, int numSamples)
+    {
+        float peak = 0.0f;
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            peak = juce::jmax (peak, buffer.getMagnitude (c, 0, numSamples));
+
+        return peak;
+    }
+
+    // Same file by identity, so a symbolic or hard link to the input is caught too.
+    bool isSameFile (const juce::File& a, const juce::File& b)
+    {
+        if (a == b)
+            return true;
+
+        struct stat sa {}, sb {};
+        return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0
+            && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+
+    // The real processor's own parameter set tells what is valid; no list is kept twice.
+    const VantrelAudioProcessor& parameterReference()
+    {
+        static VantrelAudioProcessor processor;
+        return processor;
+    }
+}
+
+juce::String usage()
+{
+    juce::String ids;
+
+    for (auto* id : vantrel::ids::all)
+        ids << (ids.isEmpty() ? "" : ", ") << id;
+
+    return "usage: vantrel-render INPUT OUTPUT [--set ID=VALUE]... [--bits 24|32] [--quiet]\n"
+           "  Renders INPUT (WAV or AIFF, mono or stereo) through Vantrel into OUTPUT (WAV).\n"
+           "  --set ID=VALUE  a parameter in plain units, e.g. --set attack=6 --set mode=Tight\n"
+           "                  IDs: " + ids + "\n"
+           "  --bits 24|32    24-bit integer or 32-bit float output (default 32)\n"
+           "  --quiet         no progress bar and no summary\n";
+}
+
+bool parseSetting (const juce::String& text, ParameterSetting& setting,
+                   juce::String& error, juce::StringArray& warnings)
+{
+    const auto equals = text.indexOfChar ('=');
+
+    if (equals <= 0)
+    {
+        error = "'" + text + "' is not of the form ID=VALUE";
+        return false;
+    }
+
+    const auto id = text.substring (0, equals).trim();
+    const auto valueText = text.substring (equals + 1).trim();
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (
+        const_cast<VantrelAudioProcessor&> (parameterReference()).parameterState.getParameter (id));
+
+    if (parameter == nullptr)
+    {
+        error = "unknown parameter '" + id + "'";
+        return false;
+    }
+
+    float value = 0.0f;
+    bool named = false;
+
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+    {
+        for (int i = 0; i < choice->choices.size(); ++i)
+        {
+            if (choice->choices[i].equalsIgnoreCase (valueText))
+            {
+                value = (float) i;
+                named = true;
+            }
+        }
+    }
+    else if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+    {
+        if (valueText.equalsIgnoreCase ("on") || valueText.equalsIgnoreCase ("true"))
+            value = 1.0f, named = true;
+        else if (valueText.equalsIgnoreCase ("off") || valueText.equalsIgnoreCase ("false"))
+            value = 0.0f, named = true;
+    }
+
+    if (! named && ! parseNumber (valueText, value))
+    {
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+            error = "'" + valueText + "' is not a value of " + id + " (one of "
+                  + choice->choices.joinIntoString (", ") + ", or an index 0 to "
+                  + juce::String (choice->choices.size() - 1) + ")";
+        else
+            error = "'" + valueText + "' is not a number (" + id + ")";
+
+        return false;
+    }
+
+    const auto& range = parameter->getNormalisableRange();
+    const auto clamped = juce::jlimit (range.start, range.end, value);
+
+    if (clamped != value)
+        warnings.add ("warning: " + id + "=" + valueText + " is outside its range "
+                      + formatValue (range.start) + " to " + formatValue (range.end)
+                      + "; using " + formatValue (clamped));
+
+    setting = { id, clamped };
+    return true;
+}
+
+bool parseArguments (const juce::StringArray& args, Options& options,
+                     juce::String& error, juce::StringArray& warnings)
+{
+    juce::StringArray positional;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        if (arg == "--set" || arg == "--bits")
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+
+            const auto value = args[++i];
+
+            if (arg == "--set")
+            {
+                ParameterSetting setting;
+
+                if (! parseSetting (value, setting, error, warnings))
+                    return false;
+
+                options.settings.push_back (setting);
+            }
+            else if (value == "24" || value == "32")
+            {
+                options.bitsPerSample = value.getIntValue();
+            }
+            else
+            {
+                error = "--bits takes 24 or 32";
+                return false;
+            }
+        }
+        else if (arg.startsWith ("--set="))
+        {
+            ParameterSetting setting;
+
+            if (! parseSetting (arg.fromFirstOccurrenceOf ("=", false, false), setting, error, warnings))
+                return false;
+
+            options.settings.push_back (setting);
+        }
+        else if (arg == "--quiet")
+        {
+            options.quiet = true;
+        }
+        else if (arg.startsWith ("--"))
+        {
+            error = "unknown option " + arg;
+            return false;
+        }
+        else
+        {
+            positional.add (arg);
+        }
+    }
+
+    if (positional.size() != 2)
+    {
+        error = "expected INPUT and OUTPUT";
+        return false;
+    }
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    options.input = cwd.getChildFile (positional[0]);
+    options.output = cwd.getChildFile (positional[1]);
+    return true;
+}
+
+bool render (const Options& options, Summary& summary, juce::String& error,
+             const std::function<void (double)>& progress, const std::atomic<bool>* cancel)
+{
+    const auto input = options.input;
+    const auto output = options.output;
+
+    if (! input.existsAsFile())
+    {
+        error = "cannot read " + input.getFullPathName() + ": no such file";
+        return false;
+    }
+
+    if (output.isDirectory())
+    {
+        error = output.getFullPathName() + " is a folder";
+        return false;
+    }
+
+    if (isSameFile (input, output))
+    {
+        error = "the output would overwrite the input " + input.getFullPathName();
+        return false;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (input));
+
+    if (reader == nullptr)
+    {
+        error = "cannot read " + input.getFullPathName() + ": not a WAV or AIFF file, or damaged";
+        return false;
+    }
+
+    const auto numChannels = (int) reader->numChannels;
+    const auto sampleRate = reader->sampleRate;
+    const auto length = (juce::int64) reader->lengthInSamples;
+
+    if (numChannels < 1 || numChannels > 2)
+    {
+        error = input.getFileName() + " has " + juce::String (numChannels) + " channels; Vantrel takes mono or stereo";
+        return false;
+    }
+
+    if (! (sampleRate >= 8000.0 && sampleRate <= 768000.0))
+    {
+        error = input.getFileName() + " has an unusable sample rate";
+        return false;
+    }
+
+    if (! output.getParentDirectory().isDirectory())
+    {
+        error = "cannot write " + output.getFullPathName() + ": the folder does not exist";
+        return false;
+    }
+
+    VantrelAudioProcessor processor;
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set);
+    layout.outputBuses.add (set);
+
+    if (! processor.setBusesLayout (layout))
+    {
+        error = "the processor refused the channel layout";
+        return false;
+    }
+
+    for (const auto& s : options.settings)
+        processor.setParamValue (s.id, s.value);
+
+    const auto blockSize = juce::jmax (1, options.blockSize);
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::TemporaryFile temp (output);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    {
+        auto stream = temp.getFile().createOutputStream();
+
+        if (stream == nullptr)
+        {
+            error = "cannot write in " + output.getParentDirectory().getFullPathName();
+            return false;
+        }
+
+        juce::WavAudioFormat wav;
+        auto* raw = stream.get();
+        writer.reset (wav.createWriterFor (raw, sampleRate, (unsigned int) numChannels,
+                                           options.bitsPerSample, {}, 0));
+
+        if (writer == nullptr)
+        {
+            error = "cannot create a WAV writer for " + output.getFullPathName();
+            return false;
+        }
+
+        stream.release(); // owned by the writer now
+    }
+
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    float peakIn = 0.0f, peakOut = 0.0f;
+
+    for (juce::int64 position = 0; position < length; position += blockSize)
+    {
+        if (cancel != nullptr && cancel->load())
+        {
+            error = "interrupted";
+            return false;
+        }
+
+        const auto n = (int) juce::jmin ((juce::int64) blockSize, length - position);
+        buffer.setSize (numChannels, n, false, false, true);
+
+        if (! reader->read (&buffer, 0, n, position, true, numChannels > 1))
+        {
+            error = "cannot read " + input.getFullPathName() + " past sample " + juce::String (position);
+            return false;
+        }
+
+        peakIn = juce::jmax (peakIn, peakMagnitude (buffer, n));
+        processor.processBlock (buffer, midi);
+        peakOut = juce::jmax (peakOut, peakMagnitude (buffer, n));
+
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
+        {
+            error = "cannot write " + output.getFullPathName() + " (disk full?)";
+            return false;
+        }
+
+        if (progress)
+            progress ((double) (position + n) / (double) length);
+    }
+
+    processor.releaseResources();
+
+    if (! writer->flush())
+    {
+        error = "cannot write " + output.getFullPathName();
+        return false;
+    }
+
+    writer.reset();
+
+    if (! temp.overwriteTargetFileWithTemporary())
+    {
+        error = "cannot move the rendered file to " + output.getFullPathName();
+        return false;
+    }
+
+    summary.seconds = (double) length / sampleRate;
+    summary.numChannels = numChannels;
+    summary.sampleRate = sampleRate;
+    summary.peakIn = peakIn;
+    summary.peakOut = peakOut;
+    summary.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    return true;
+}
+
+} // namespace vantrel::render
