@@ -1,0 +1,258 @@
+// Loads the built VST3 and LV2 bundles through JUCE's own hosting, checks what a host sees,
+// and compares the hosted plug-in's audio with the processor run in this process.
+#include "../AllocationCounter.h"
+#include "../TestSignals.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::File vst3Bundle()
+    {
+        // The target file is Vantrel.vst3/Contents/<arch>/Vantrel.so.
+        return juce::File (VANTREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+    }
+
+    juce::File lv2Bundle() { return juce::File (VANTREL_LV2_BINARY).getParentDirectory(); }
+
+    struct Loaded
+    {
+        juce::PluginDescription description;
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+    };
+
+    Loaded load (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, fileOrIdentifier);
+        Loaded loaded;
+
+        if (types.size() != 1)
+        {
+            ADD_FAILURE() << "expected one plug-in in " << fileOrIdentifier << ", found " << types.size();
+            return loaded;
+        }
+
+        loaded.description = *types[0];
+        juce::String error;
+        loaded.instance = format.createInstanceFromDescription (loaded.description, 48000.0, 512, error);
+        EXPECT_NE (loaded.instance, nullptr) << error;
+        return loaded;
+    }
+
+    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (in);
+        layout.outputBuses.add (out);
+        return layout;
+    }
+
+    // Hosts list parameters in their own order (LV2 sorts them by symbol), so settings go by name,
+    // as normalised values so hosted and local instances get the same bits.
+    const std::pair<const char*, float> settings[] = {
+        { "Mode", 0.0f }, { "Attack", 0.75f }, { "Sustain", 0.3f }, { "Sensitivity", 0.7f },
+        { "Focus", 0.0f }, { "Punch", 0.8f }, { "Clip", 0.5f }, { "Output", 0.45f },
+    };
+
+    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
+    {
+        for (auto* param : p.getParameters())
+            if (param->getName (64) == name)
+                return param;
+
+        ADD_FAILURE() << "no parameter named " << name;
+        return nullptr;
+    }
+
+    void applySettings (juce::AudioProcessor& p)
+    {
+        for (auto [name, value] : settings)
+            if (auto* param = parameterNamed (p, name))
+                param->setValueNotifyingHost (value);
+    }
+
+    // Processes the buffer in 512-sample blocks; returns the number of allocations made
+    // after the first block.
+    int processCountingAllocations (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        int allocations = 0;
+
+        for (int pos = 0; pos < buffer.getNumSamples(); pos += 512)
+        {
+            const auto n = std::min (512, buffer.getNumSamples() - pos);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), pos, n);
+
+            if (pos == 0)
+            {
+                p.processBlock (view, midi);
+                continue;
+            }
+
+            vantrel::test::ScopedAllocationCounter counter;
+            p.processBlock (view, midi);
+            allocations += counter.count();
+        }
+
+        return allocations;
+    }
+
+    void expectSameAudioAsInProcess (juce::AudioPluginInstance& hosted, int numChannels, bool countAllocations)
+    {
+        const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        ASSERT_TRUE (hosted.setBusesLayout (layoutOf (set, set)));
+        hosted.setRateAndBufferSizeDetails (48000.0, 512);
+        hosted.prepareToPlay (48000.0, 512);
+        // After preparing: LV2 hosts hand control values over only when a block runs.
+        applySettings (hosted);
+
+        VantrelAudioProcessor local;
+        ASSERT_TRUE (local.setBusesLayout (layoutOf (set, set)));
+        local.setRateAndBufferSizeDetails (48000.0, 512);
+        local.prepareToPlay (48000.0, 512);
+        applySettings (local);
+
+        auto hostedAudio = vantrel::test::drumBuffer (48000.0, 48000, numChannels);
+        auto localAudio = hostedAudio;
+        const auto dry = hostedAudio;
+
+        const auto allocations = processCountingAllocations (hosted, hostedAudio);
+        processCountingAllocations (local, localAudio);
+        hosted.releaseResources();
+
+        EXPECT_EQ (vantrel::test::maxDifference (hostedAudio, localAudio), 0.0f);
+        EXPECT_GT (vantrel::test::maxDifference (hostedAudio, dry), 0.01f); // and it did shape
+
+        if (countAllocations)
+            EXPECT_EQ (allocations, 0) << "allocations on the audio thread after the first block";
+    }
+
+    struct ExpectedParameter { const char* name; float defaultNormalised; };
+
+    const ExpectedParameter expectedParameters[] = {
+        { "Power", 1.0f }, { "Mode", 0.5f }, { "Attack", 17.0f / 24.0f }, { "Sustain", 9.5f / 24.0f },
+        { "Sensitivity", 0.6f }, { "Focus", 0.5f }, { "Punch", 0.3f }, { "Clip", 0.25f },
+        { "Mix", 1.0f }, { "Output", 0.5f },
+    };
+
+    void expectParameters (juce::AudioPluginInstance& instance, bool expectBypass)
+    {
+        const auto& params = instance.getParameters();
+        ASSERT_EQ (params.size(), 10 + (expectBypass ? 1 : 0));
+
+        for (int i = 0; i < 10; ++i)
+        {
+            EXPECT_EQ (params[i]->getName (64), expectedParameters[i].name);
+            EXPECT_NEAR (params[i]->getDefaultValue(), expectedParameters[i].defaultNormalised, 1e-6f)
+                << expectedParameters[i].name;
+            EXPECT_NEAR (params[i]->getValue(), expectedParameters[i].defaultNormalised, 1e-6f)
+                << expectedParameters[i].name;
+        }
+
+        if (expectBypass)
+        {
+            EXPECT_EQ (params[10]->getName (64), "Bypass");
+            EXPECT_EQ (params[10]->getDefaultValue(), 0.0f);
+            EXPECT_EQ (instance.getBypassParameter(), params[10]);
+        }
+    }
+
+    void expectLayouts (juce::AudioPluginInstance& instance, bool monoToo)
+    {
+        using S = juce::AudioChannelSet;
+        EXPECT_EQ (instance.checkBusesLayoutSupported (layoutOf (S::mono(), S::mono())), monoToo);
+        EXPECT_TRUE (instance.checkBusesLayoutSupported (layoutOf (S::stereo(), S::stereo())));
+        EXPECT_FALSE (instance.checkBusesLayoutSupported (layoutOf (S::stereo(), S::mono())));
+        EXPECT_FALSE (instance.checkBusesLayoutSupported (layoutOf (S::create5point1(), S::create5point1())));
+    }
+}
+
+TEST (HostedVst3, DeclaresItselfAsAHostSeesIt)
+{
+    juce::VST3PluginFormat format;
+    ASSERT_TRUE (vst3Bundle().isDirectory()) << vst3Bundle().getFullPathName();
+    auto loaded = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (loaded.instance, nullptr);
+
+    const auto& d = loaded.description;
+    EXPECT_EQ (d.name, "Vantrel");
+    EXPECT_EQ (d.manufacturerName, "Holmet Audio");
+    EXPECT_EQ (d.version, "1.0.0");
+    EXPECT_EQ (d.category, "Fx|Dynamics");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+
+    EXPECT_FALSE (loaded.instance->acceptsMidi());
+    EXPECT_FALSE (loaded.instance->producesMidi());
+    EXPECT_TRUE (loaded.instance->hasEditor());
+    expectParameters (*loaded.instance, true);
+    expectLayouts (*loaded.instance, true);
+}
+
+TEST (HostedVst3, SoundsLikeTheProcessorAndNeverAllocatesWhileProcessing)
+{
+    juce::VST3PluginFormat format;
+
+    for (int channels : { 2, 1 })
+    {
+        auto loaded = load (format, vst3Bundle().getFullPathName());
+        ASSERT_NE (loaded.instance, nullptr);
+        expectSameAudioAsInProcess (*loaded.instance, channels, true);
+    }
+}
+
+TEST (HostedVst3, RestoresTheStateAHostSaved)
+{
+    juce::VST3PluginFormat format;
+    auto first = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (first.instance, nullptr);
+    applySettings (*first.instance);
+
+    juce::MemoryBlock state;
+    first.instance->getStateInformation (state);
+
+    auto second = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (second.instance, nullptr);
+    second.instance->setStateInformation (state.getData(), (int) state.getSize());
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR (second.instance->getParameters()[i]->getValue(), first.instance->getParameters()[i]->getValue(), 1e-5f)
+            << first.instance->getParameters()[i]->getName (64);
+}
+
+TEST (HostedLv2, DeclaresItselfAndSoundsLikeTheProcessor)
+{
+    juce::LV2PluginFormat format;
+    ASSERT_TRUE (lv2Bundle().isDirectory()) << lv2Bundle().getFullPathName();
+
+    juce::FileSearchPath path;
+    path.add (lv2Bundle().getParentDirectory());
+    const auto uris = format.searchPathsForPlugins (path, false, false);
+    ASSERT_TRUE (uris.contains (VANTREL_LV2_URI)) << uris.joinIntoString (", ");
+
+    auto loaded = load (format, VANTREL_LV2_URI);
+    ASSERT_NE (loaded.instance, nullptr);
+    EXPECT_EQ (loaded.description.name, "Vantrel");
+    EXPECT_EQ (loaded.description.manufacturerName, "Holmet Audio");
+    expectLayouts (*loaded.instance, false);
+
+    EXPECT_EQ (loaded.instance->getParameters().size(), 11); // with the host's bypass
+
+    for (const auto& expected : expectedParameters)
+        if (auto* param = parameterNamed (*loaded.instance, expected.name))
+            EXPECT_NEAR (param->getValue(), expected.defaultNormalised, 1e-6f) << expected.name;
+
+    // LV2 ports are fixed when the bundle is built: the stereo layout only.
+    for (int channels : { 2 })
+    {
+        auto fresh = load (format, VANTREL_LV2_URI);
+        ASSERT_NE (fresh.instance, nullptr);
+        expectSameAudioAsInProcess (*fresh.instance, channels, false);
+    }
+}
