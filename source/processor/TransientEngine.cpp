@@ -31,6 +31,86 @@ namespace
     }
 }
 
+namespace
+{
+    // Where the platform can pick a function version at load time, the vectorised loops are
+    // also built for AVX2. Contraction into FMA stays off (ISO mode), so both versions give
+    // the same bits.
+   #if defined (__GNUC__) && defined (__x86_64__) && defined (__linux__)
+    #define VANTREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+   #else
+    #define VANTREL_VECTOR_CLONES
+   #endif
+
+    VANTREL_VECTOR_CLONES
+    void computeSharedFactors (const float* __restrict S, const float* __restrict P, const float* __restrict K,
+                               float* __restrict ks, float* __restrict kd, float* __restrict km,
+                               float* __restrict drive, float* __restrict clipNorm, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            ks[i] = 0.35f + 1.35f * S[i];
+            kd[i] = 0.78f - 0.08f * P[i];
+            km[i] = 0.35f + 0.35f * P[i];
+            drive[i] = 1.0f + 4.0f * K[i];
+            clipNorm[i] = 1.0f / fastmath::maxf (fastmath::tanh (drive[i]), 0.001f);
+        }
+    }
+
+    struct ShapingInputs
+    {
+        const float *attack, *sustain, *punch, *clip, *mix, *outputGain, *power;
+        const float *ks, *kd, *km, *drive, *clipNorm;
+        float detectorGain;
+    };
+
+    // Per-sample shaping: no dependency from one sample to the next, so it vectorises.
+    VANTREL_VECTOR_CLONES
+    void shapeChannel (const ShapingInputs& s, const float* __restrict ef, const float* __restrict es,
+                       float* __restrict io, int n) noexcept
+    {
+        const auto* __restrict A = s.attack;
+        const auto* __restrict U = s.sustain;
+        const auto* __restrict P = s.punch;
+        const auto* __restrict K = s.clip;
+        const auto* __restrict W = s.mix;
+        const auto* __restrict G = s.outputGain;
+        const auto* __restrict On = s.power;
+        const auto* __restrict ks = s.ks;
+        const auto* __restrict kd = s.kd;
+        const auto* __restrict km = s.km;
+        const auto* __restrict drive = s.drive;
+        const auto* __restrict clipNorm = s.clipNorm;
+        const auto detectorGain = s.detectorGain;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto in = io[i];
+            const auto p = P[i], k = K[i];
+
+            const auto t = fastmath::clamp01 ((fastmath::maxf (0.0f, ef[i] - 0.88f * es[i]) / (ef[i] + 0.0001f)) * ks[i] * detectorGain);
+            const auto w = fastmath::clamp01 (1.0f - t * kd[i]);
+
+            const auto ga = fastmath::decibelsToGainAboveFloor (t * A[i]);
+            const auto gb = fastmath::decibelsToGainAboveFloor (w * U[i]);
+
+            const auto xt = t * in;
+            auto y = ga * xt + gb * (in - xt);
+
+            // The drive is at least 1, so tanh (dp) stays far above the 0.001 floor.
+            const auto dp = 1.0f + 3.2f * t * p;
+            y += km[i] * (fastmath::tanhRatio (dp * xt, dp) - xt);
+
+            const auto clipped = y + k * (fastmath::tanh (drive[i] * y) * clipNorm[i] - y);
+            y = k > 0.0001f ? clipped : y;
+
+            const auto wet = y * G[i];
+            const auto v = in + W[i] * (wet - in);
+            io[i] = in + On[i] * (v - in);
+        }
+    }
+}
+
 const TransientEngine::ModeConstants& TransientEngine::modeConstants (int modeIndex) noexcept
 {
     static const ModeConstants table[3] = {
@@ -66,11 +146,6 @@ TransientEngine::TransientEngine()
     lowPassCoefficients  = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     highPassCoefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
 
-    for (int c = 0; c < maxChannels; ++c)
-    {
-        lowPass[(size_t) c].coefficients  = lowPassCoefficients;
-        highPass[(size_t) c].coefficients = highPassCoefficients;
-    }
 }
 
 void TransientEngine::prepare (double newSampleRate, const EngineParameters& params)
@@ -99,8 +174,8 @@ void TransientEngine::prepare (double newSampleRate, const EngineParameters& par
 
     for (int c = 0; c < maxChannels; ++c)
     {
-        lowPass[(size_t) c].reset();
-        highPass[(size_t) c].reset();
+        lowPass[(size_t) c] = {};
+        highPass[(size_t) c] = {};
         envelopes[(size_t) c] = {};
     }
 
@@ -159,6 +234,82 @@ BlockLevels TransientEngine::process (float* const* channels, int numChannels, i
     return levels;
 }
 
+template <int focusIndex>
+void TransientEngine::runDetector (float* const* x, int numChannels, int n, const EnvelopeCoefficients& g,
+                                   float (&peakIn)[2]) noexcept
+{
+    float lpc[5], hpc[5];
+    std::copy_n (lowPassCoefficients->coefficients.begin(), 5, lpc);
+    std::copy_n (highPassCoefficients->coefficients.begin(), 5, hpc);
+
+    // Channels run side by side: their recursions are independent, so the processor can
+    // overlap them.
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < n; ++i)
+            if (! isFinite (x[c][i])) // a non-finite sample from upstream would poison the states for good
+                x[c][i] = 0.0f;
+
+    auto step = [&] (int c, float in) noexcept
+    {
+        float d;
+
+        if constexpr (focusIndex == 0)
+        {
+            d = lowPass[(size_t) c].process (in, lpc);
+        }
+        else if constexpr (focusIndex == 2)
+        {
+            d = highPass[(size_t) c].process (in, hpc);
+        }
+        else
+        {
+            const auto low = lowPass[(size_t) c].process (in, lpc);
+            const auto high = highPass[(size_t) c].process (in, hpc);
+            d = 0.55f * in + 0.2f * (in - low) + 0.25f * high;
+        }
+
+        const auto a = std::abs (d);
+        auto& e = envelopes[(size_t) c];
+        e.fast = a + (e.fast < a ? g.fastAttack : g.fastRelease) * (e.fast - a);
+        e.slow = a + (e.slow < a ? g.slowAttack : g.slowRelease) * (e.slow - a);
+        return e;
+    };
+
+    if (numChannels == 2)
+    {
+        auto pin0 = peakIn[0], pin1 = peakIn[1];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto in0 = x[0][i], in1 = x[1][i];
+            const auto e0 = step (0, in0);
+            const auto e1 = step (1, in1);
+            fastEnv[0][i] = e0.fast; slowEnv[0][i] = e0.slow;
+            fastEnv[1][i] = e1.fast; slowEnv[1][i] = e1.slow;
+            pin0 = std::max (pin0, std::abs (in0));
+            pin1 = std::max (pin1, std::abs (in1));
+        }
+
+        peakIn[0] = pin0;
+        peakIn[1] = pin1;
+    }
+    else if (numChannels == 1)
+    {
+        auto pin = peakIn[0];
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto in = x[0][i];
+            const auto e = step (0, in);
+            fastEnv[0][i] = e.fast;
+            slowEnv[0][i] = e.slow;
+            pin = std::max (pin, std::abs (in));
+        }
+
+        peakIn[0] = pin;
+    }
+}
+
 void TransientEngine::processChunk (float* const* channels, int numChannels, int offset, int n,
                                     int modeIndex, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept
 {
@@ -166,102 +317,43 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
         smoothers[(size_t) s].fill (ramp[s], n);
 
     const auto& mode = modeConstants (modeIndex);
-    const auto fastAttack  = envelopeCoefficient (mode.fastAttack, sampleRate);
-    const auto fastRelease = envelopeCoefficient (mode.fastRelease, sampleRate);
-    const auto slowAttack  = envelopeCoefficient (mode.slowAttack, sampleRate);
-    const auto slowRelease = envelopeCoefficient (mode.slowRelease, sampleRate);
+    const EnvelopeCoefficients g { envelopeCoefficient (mode.fastAttack, sampleRate),
+                                   envelopeCoefficient (mode.fastRelease, sampleRate),
+                                   envelopeCoefficient (mode.slowAttack, sampleRate),
+                                   envelopeCoefficient (mode.slowRelease, sampleRate) };
     const auto detectorGain = mode.detectorGain;
+
+    float* x[maxChannels] = { nullptr, nullptr };
+
+    for (int c = 0; c < numChannels; ++c)
+        x[c] = channels[c] + offset;
+
+    // Serial part: detector filters and envelope followers.
+    if (focusIndex == 0)
+        runDetector<0> (x, numChannels, n, g, peakIn);
+    else if (focusIndex == 2)
+        runDetector<2> (x, numChannels, n, g, peakIn);
+    else
+        runDetector<1> (x, numChannels, n, g, peakIn);
+
+    // Factors that depend on the ramps only, shared by the channels.
+    computeSharedFactors (ramp[sensitivitySmoother], ramp[punchSmoother], ramp[clipSmoother],
+                          factors[sensitivityScale], factors[bodyDuck], factors[saturationMix],
+                          factors[clipDrive], factors[clipNormaliser], n);
+
+    const ShapingInputs in { ramp[attackSmoother], ramp[sustainSmoother], ramp[punchSmoother],
+                             ramp[clipSmoother], ramp[mixSmoother], ramp[outputGainSmoother],
+                             ramp[powerSmoother], factors[sensitivityScale], factors[bodyDuck],
+                             factors[saturationMix], factors[clipDrive], factors[clipNormaliser],
+                             detectorGain };
 
     for (int c = 0; c < numChannels; ++c)
     {
-        auto* x = channels[c] + offset;
-        auto& lp = lowPass[(size_t) c];
-        auto& hp = highPass[(size_t) c];
-        auto ef = envelopes[(size_t) c].fast;
-        auto es = envelopes[(size_t) c].slow;
+        auto* io = x[c];
+        shapeChannel (in, fastEnv[c], slowEnv[c], io, n);
 
-        // Serial part: detector filters and envelope followers.
-        for (int i = 0; i < n; ++i)
-        {
-            // A non-finite sample from upstream would poison the filter and envelope states
-            // for good; it is treated as silence instead.
-            if (! isFinite (x[i]))
-                x[i] = 0.0f;
-
-            const auto in = x[i];
-            float d;
-
-            if (focusIndex == 0)
-            {
-                d = lp.processSample (in);
-            }
-            else if (focusIndex == 2)
-            {
-                d = hp.processSample (in);
-            }
-            else
-            {
-                const auto low = lp.processSample (in);
-                const auto high = hp.processSample (in);
-                d = 0.55f * in + 0.2f * (in - low) + 0.25f * high;
-            }
-
-            const auto a = std::abs (d);
-            ef = a + (ef < a ? fastAttack : fastRelease) * (ef - a);
-            es = a + (es < a ? slowAttack : slowRelease) * (es - a);
-            fastEnv[i] = ef;
-            slowEnv[i] = es;
-        }
-
-        envelopes[(size_t) c] = { ef, es };
-
-        // Per-sample shaping: no dependency from one sample to the next.
-        const auto* A = ramp[attackSmoother];
-        const auto* U = ramp[sustainSmoother];
-        const auto* S = ramp[sensitivitySmoother];
-        const auto* P = ramp[punchSmoother];
-        const auto* K = ramp[clipSmoother];
-        const auto* W = ramp[mixSmoother];
-        const auto* G = ramp[outputGainSmoother];
-        const auto* On = ramp[powerSmoother];
-        float pin = peakIn[c], pout = peakOut[c];
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto in = x[i];
-            const auto s = S[i], p = P[i], k = K[i];
-
-            const auto ks = 0.35f + 1.35f * s;
-            const auto kd = 0.78f - 0.08f * p;
-            const auto km = 0.35f + 0.35f * p;
-            const auto drive = 1.0f + 4.0f * k;
-
-            const auto t = fastmath::clamp01 ((std::max (0.0f, fastEnv[i] - 0.88f * slowEnv[i]) / (fastEnv[i] + 0.0001f)) * ks * detectorGain);
-            const auto w = fastmath::clamp01 (1.0f - t * kd);
-
-            const auto ga = fastmath::decibelsToGainAboveFloor (t * A[i]);
-            const auto gb = fastmath::decibelsToGainAboveFloor (w * U[i]);
-
-            const auto xt = t * in;
-            auto y = ga * xt + gb * (in - xt);
-
-            const auto dp = 1.0f + 3.2f * t * p;
-            y += km * (fastmath::tanh (dp * xt) / std::max (fastmath::tanh (dp), 0.001f) - xt);
-
-            const auto clipped = y + k * (fastmath::tanh (drive * y) / std::max (fastmath::tanh (drive), 0.001f) - y);
-            y = k > 0.0001f ? clipped : y;
-
-            const auto wet = y * G[i];
-            const auto v = in + W[i] * (wet - in);
-            const auto out = in + On[i] * (v - in);
-            x[i] = out;
-
-            pin = std::max (pin, std::abs (in));
-            pout = std::max (pout, std::abs (out));
-        }
-
-        peakIn[c] = pin;
-        peakOut[c] = pout;
+        const auto range = juce::FloatVectorOperations::findMinAndMax (io, n);
+        peakOut[c] = std::max ({ peakOut[c], -range.getStart(), range.getEnd() });
     }
 }
 

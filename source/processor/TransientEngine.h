@@ -85,23 +85,49 @@ private:
 
     struct Envelope { float fast = 0.0f, slow = 0.0f; };
 
+    struct EnvelopeCoefficients { float fastAttack, fastRelease, slowAttack, slowRelease; };
+
+    /** A second-order section in transposed direct form II, with the same operation order as
+        juce::dsp::IIR::Filter<float>::processSample, so it gives the same bits; it just keeps
+        its two state values where the compiler can hold them in registers. */
+    struct Biquad
+    {
+        float s0 = 0.0f, s1 = 0.0f;
+
+        float process (float in, const float (&c)[5]) noexcept
+        {
+            const auto out = (c[0] * in) + s0;
+            s0 = (c[1] * in) - (c[3] * out) + s1;
+            s1 = (c[2] * in) - (c[4] * out);
+            return out;
+        }
+    };
+
+    enum FactorIndex { sensitivityScale, bodyDuck, saturationMix, clipDrive, clipNormaliser, numFactors };
+
     void setTargets (const EngineParameters& params) noexcept;
     void jumpToTargets (const EngineParameters& params) noexcept;
+    template <int focusIndex>
+    void runDetector (float* const* x, int numChannels, int n, const EnvelopeCoefficients& g,
+                      float (&peakIn)[2]) noexcept;
+
     void processChunk (float* const* channels, int numChannels, int offset, int n,
                        int modeIndex, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept;
 
     double sampleRate = 44100.0;
 
     juce::dsp::IIR::Coefficients<float>::Ptr lowPassCoefficients, highPassCoefficients;
-    std::array<juce::dsp::IIR::Filter<float>, maxChannels> lowPass, highPass;
+    std::array<Biquad, maxChannels> lowPass, highPass;
     std::array<Envelope, maxChannels> envelopes;
     std::array<LinearSmoother, numSmoothers> smoothers;
 
     // Per-sample ramp values of the current chunk, one row per smoother.
     alignas (16) float ramp[numSmoothers][chunkSize] {};
-    // Envelope values of the current chunk for one channel.
-    alignas (16) float fastEnv[chunkSize] {};
-    alignas (16) float slowEnv[chunkSize] {};
+    // Per-sample factors of the current chunk that the channels share.
+    alignas (16) float factors[numFactors][chunkSize] {};
+    // Envelope values of the current chunk, per channel.
+    alignas (16) float fastEnv[maxChannels][chunkSize] {};
+    alignas (16) float slowEnv[maxChannels][chunkSize] {};
 };
 
 } // namespace vantrel

@@ -1,0 +1,55 @@
+// processBlock at 48 kHz stereo in 512-sample blocks on a drum loop.
+// Run: build/benchmarks/vantrel_benchmarks
+#include "DrumLoop.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    void processDrums (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
+    {
+        VantrelAudioProcessor processor;
+        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+
+        for (auto [id, value] : settings)
+            processor.setParamValue (id, value);
+
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        const int loopLength = (int) sampleRate * 4;
+        const auto loop = vantrel::demo::makeDrumLoop (sampleRate, loopLength);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        int position = 0;
+
+        for (auto _ : state)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, loop[(size_t) c].data() + position, blockSize);
+
+            processor.processBlock (buffer, midi);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            position = (position + blockSize) % (loopLength - blockSize);
+        }
+
+        const auto frames = (double) state.iterations() * blockSize;
+        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+    }
+
+    void BM_ProcessDefault (benchmark::State& state) { processDrums (state, {}); }
+
+    void BM_ProcessBusy (benchmark::State& state)
+    {
+        processDrums (state, { { "focus", 1.0f }, { "punch", 100.0f }, { "clip", 100.0f } });
+    }
+}
+
+BENCHMARK (BM_ProcessDefault);
+BENCHMARK (BM_ProcessBusy);
+BENCHMARK_MAIN();
