@@ -9,7 +9,8 @@ bash scripts/install-deps.sh
 
 build_dir=${VANTREL_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build_dir" --parallel "$(nproc)"
+cmake --build "$build_dir" --parallel "$(nproc)" \
+    --target Vantrel_VST3 Vantrel_LV2 Vantrel_Standalone vantrel-render vantrel-demo-loop
 
 artefacts="$build_dir/Vantrel_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2"
