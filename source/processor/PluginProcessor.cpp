@@ -158,53 +158,6 @@ void VantrelAudioProcessor::setParamValue (const juce::String& parameterID, floa
     parameter->sendValueChangedMessageToListeners (normalised);
 }
 
-void VantrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = parameterState.copyState();
-
-    {
-        const juce::ScopedLock lock (presetLock);
-        state.setProperty ("uiCurrentPresetName", currentPresetName, nullptr);
-        state.setProperty ("uiCurrentPresetIsUser", currentPresetIsUser, nullptr);
-    }
-
-    state.setProperty ("uiCurrentPresetModified", currentPresetModified.load(), nullptr);
-
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void VantrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    // getXmlFromBinary checks the magic, the length and the parse; anything else
-    // that cannot be read leaves the state as it was.
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml == nullptr)
-        return;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-
-    if (! tree.isValid())
-        return;
-
-    auto name = tree.getProperty ("uiCurrentPresetName", "Presets").toString();
-    const bool isUser = tree.getProperty ("uiCurrentPresetIsUser", false);
-    const bool isModified = tree.getProperty ("uiCurrentPresetModified", false);
-
-    applyingPreset.store (true);
-    parameterState.replaceState (tree);
-    applyingPreset.store (false);
-
-    {
-        const juce::ScopedLock lock (presetLock);
-        currentPresetName = name.isEmpty() ? juce::String ("Presets") : name;
-        currentPresetIsUser = isUser;
-    }
-
-    currentPresetModified.store (isModified);
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new VantrelAudioProcessor();

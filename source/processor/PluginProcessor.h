@@ -1,12 +1,15 @@
 #pragma once
 
 #include "TransientEngine.h"
+#include "presets/PresetManager.h"
+#include "presets/PresettableProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
 class VantrelAudioProcessor : public juce::AudioProcessor,
+                              public PresettableProcessor,
                               public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -33,6 +36,24 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Restores a blob written by getStateInformation; false, with nothing changed, when it
+        cannot be read. */
+    bool restoreState (const void* data, int sizeInBytes);
+
+    // Presets
+    juce::StringArray getFactoryPresetNames() const override;
+    juce::StringArray getUserPresetNames() const override;
+    void applyFactoryPreset (const juce::String& name) override;
+    bool saveUserPreset (const juce::String& name) override;
+    bool loadUserPreset (const juce::String& name) override;
+    bool deleteUserPreset (const juce::String& name) override;
+    bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
+    juce::String getCurrentPresetName() const override;
+    juce::String getCurrentPresetDisplayName() const override;
+    bool isCurrentPresetUser() const override;
+
+    void setCurrentPresetInfo (const juce::String& name, bool isUser, bool isModified);
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** Sets a parameter from its plain value and tells the host; unknown IDs are ignored. */
@@ -44,6 +65,7 @@ public:
     vantrel::EngineParameters readParameters() const noexcept;
 
     const vantrel::TransientEngine& getEngine() const noexcept { return engine; }
+    const PresetManager& getPresetManager() const noexcept { return presetManager; }
     bool isCurrentPresetModified() const noexcept { return currentPresetModified.load(); }
 
     juce::AudioProcessorValueTreeState parameterState;
@@ -66,6 +88,7 @@ private:
     ParameterPointers params;
     vantrel::TransientEngine engine;
 
+    PresetManager presetManager;
     juce::CriticalSection presetLock;
     juce::String currentPresetName { "Presets" };
     bool currentPresetIsUser = false;

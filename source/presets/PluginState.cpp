@@ -1,0 +1,82 @@
+// The state blob the host keeps in its project: the parameter tree as one-line XML in the
+// framework's binary wrapping ("VC2!", text length, text, zero byte), with the current
+// preset's identity as three attributes on the root.
+#include "SafeXml.h"
+
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+    const juce::Identifier presetNameAttribute { "uiCurrentPresetName" };
+    const juce::Identifier presetIsUserAttribute { "uiCurrentPresetIsUser" };
+    const juce::Identifier presetModifiedAttribute { "uiCurrentPresetModified" };
+
+    constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!"
+
+    std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes < 9)
+            return {};
+
+        const auto* bytes = static_cast<const char*> (data);
+
+        if (juce::ByteOrder::littleEndianInt (bytes) != blobMagic)
+            return {};
+
+        const auto textLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+        if (textLength <= 0)
+            return {};
+
+        return vantrel::parseUntrustedXml (juce::String::fromUTF8 (bytes + 8, juce::jmin (textLength, sizeInBytes - 8)));
+    }
+}
+
+void VantrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // A copy: saving never touches the live parameter tree. Attributes that a restored tree
+    // already carries keep their place and get new values.
+    auto state = parameterState.copyState();
+
+    {
+        const juce::ScopedLock lock (presetLock);
+        state.setProperty (presetNameAttribute, currentPresetName, nullptr);
+        state.setProperty (presetIsUserAttribute, currentPresetIsUser ? "1" : "0", nullptr);
+    }
+
+    state.setProperty (presetModifiedAttribute, currentPresetModified.load() ? "1" : "0", nullptr);
+
+    destData.reset();
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void VantrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    restoreState (data, sizeInBytes);
+}
+
+bool VantrelAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    const auto xml = xmlFromBlob (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return false;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid() || ! vantrel::hasUsableParameterValues (tree))
+        return false;
+
+    const auto name = tree.getProperty (presetNameAttribute, "Presets").toString();
+    const bool isUser = tree.getProperty (presetIsUserAttribute, false);
+    const bool isModified = tree.getProperty (presetModifiedAttribute, false);
+
+    applyingPreset.store (true);
+    parameterState.replaceState (tree);
+    applyingPreset.store (false);
+
+    setCurrentPresetInfo (name, isUser, isModified);
+    return true;
+}

@@ -1,0 +1,173 @@
+// The processor's side of the preset interface: factory presets, user preset files and the
+// current preset's identity.
+#include "FactoryPresets.h"
+#include "SafeXml.h"
+
+#include "processor/ParameterIDs.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+    // Holds off the audio callback while the parameter tree is swapped, and puts back
+    // whatever suspension the host had asked for before.
+    class ScopedProcessingSuspend
+    {
+    public:
+        explicit ScopedProcessingSuspend (juce::AudioProcessor& p)
+            : processor (p), wasSuspended (p.isSuspended())
+        {
+            processor.suspendProcessing (true);
+        }
+
+        ~ScopedProcessingSuspend() { processor.suspendProcessing (wasSuspended); }
+
+    private:
+        juce::AudioProcessor& processor;
+        const bool wasSuspended;
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedProcessingSuspend)
+    };
+
+    // Preset files are a few kilobytes; anything far larger is not one of ours and is not
+    // worth holding up the message thread for.
+    constexpr juce::int64 maximumPresetFileSize = 1 << 20;
+
+    const juce::String placeholderName { "Presets" };
+}
+
+juce::StringArray VantrelAudioProcessor::getFactoryPresetNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& preset : vantrel::factoryPresets())
+        names.add (preset.name);
+
+    return names;
+}
+
+juce::StringArray VantrelAudioProcessor::getUserPresetNames() const
+{
+    return presetManager.getUserPresetNames();
+}
+
+void VantrelAudioProcessor::applyFactoryPreset (const juce::String& name)
+{
+    const auto& preset = vantrel::findFactoryPreset (name);
+    namespace ids = vantrel::ids;
+
+    applyingPreset.store (true);
+    setParamValue (ids::power, 1.0f);
+    setParamValue (ids::mode, preset.mode);
+    setParamValue (ids::attack, preset.attack);
+    setParamValue (ids::sustain, preset.sustain);
+    setParamValue (ids::sensitivity, preset.sensitivity);
+    setParamValue (ids::focus, preset.focus);
+    setParamValue (ids::punch, preset.punch);
+    setParamValue (ids::clip, preset.clip);
+    setParamValue (ids::mix, preset.mix);
+    setParamValue (ids::output, preset.output);
+    applyingPreset.store (false);
+
+    setCurrentPresetInfo (name, false, false);
+}
+
+bool VantrelAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    if (! presetManager.savePreset (name, parameterState.copyState()))
+        return false;
+
+    setCurrentPresetInfo (name, true, false);
+    return true;
+}
+
+bool VantrelAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    const auto file = presetManager.getPresetFile (name);
+
+    if (! file.existsAsFile() || file.getSize() > maximumPresetFileSize)
+        return false;
+
+    // Parsed in full before anything changes, so a load never fails halfway. Parsing the
+    // text (not the file) keeps the parser from following references to other files.
+    const auto xml = vantrel::parseUntrustedXml (file.loadFileAsString());
+
+    if (xml == nullptr)
+        return false;
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.isValid() || ! vantrel::hasUsableParameterValues (tree))
+        return false;
+
+    const ScopedProcessingSuspend suspend (*this);
+
+    applyingPreset.store (true);
+    parameterState.replaceState (tree);
+    applyingPreset.store (false);
+
+    setCurrentPresetInfo (name, true, false);
+    return true;
+}
+
+bool VantrelAudioProcessor::deleteUserPreset (const juce::String& name)
+{
+    const auto file = presetManager.getPresetFile (name);
+
+    if (! file.existsAsFile() || ! file.deleteFile())
+        return false;
+
+    if (isCurrentPresetUser() && getCurrentPresetName().equalsIgnoreCase (name))
+        setCurrentPresetInfo (placeholderName, false, false);
+
+    return true;
+}
+
+bool VantrelAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
+{
+    if (! presetManager.renamePreset (oldName, newName))
+        return false;
+
+    if (isCurrentPresetUser() && getCurrentPresetName().equalsIgnoreCase (oldName))
+        setCurrentPresetInfo (newName, true, false);
+
+    return true;
+}
+
+juce::String VantrelAudioProcessor::getCurrentPresetName() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return currentPresetName;
+}
+
+juce::String VantrelAudioProcessor::getCurrentPresetDisplayName() const
+{
+    const auto modified = currentPresetModified.load();
+    juce::String name;
+
+    {
+        const juce::ScopedLock lock (presetLock);
+        name = currentPresetName;
+    }
+
+    if (name.isEmpty())
+        name = placeholderName;
+
+    return modified ? name + " *" : name;
+}
+
+bool VantrelAudioProcessor::isCurrentPresetUser() const
+{
+    const juce::ScopedLock lock (presetLock);
+    return currentPresetIsUser;
+}
+
+void VantrelAudioProcessor::setCurrentPresetInfo (const juce::String& name, bool isUser, bool isModified)
+{
+    {
+        const juce::ScopedLock lock (presetLock);
+        currentPresetName = name.isEmpty() ? placeholderName : name;
+        currentPresetIsUser = isUser;
+    }
+
+    currentPresetModified.store (isModified);
+}
