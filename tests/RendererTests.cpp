@@ -1,5 +1,8 @@
 // Runs the vantrel-render program as a user would and checks its files, messages and exit codes.
+#include "TempHome.h"
 #include "TestSignals.h"
+
+#include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -123,7 +126,8 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
         { "output folder missing", { good.getFullPathName(), folder.getChildFile ("no/out.wav").getFullPathName() }, 1, "does not exist" },
     };
 
-    const auto goodBytes = good.loadFileAsString();
+    juce::MemoryBlock goodBytes, now;
+    good.loadFileAsData (goodBytes);
 
     for (const auto& c : cases)
     {
@@ -134,11 +138,70 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3) << c.name << ": only the inputs remain";
     }
 
-    EXPECT_EQ (good.loadFileAsString(), goodBytes); // the input is never touched
+    good.loadFileAsData (now);
+    EXPECT_EQ (now, goodBytes); // the input is never touched
 
     // A link to the input is the input too.
     const auto link = folder.getChildFile ("link.wav");
     ASSERT_TRUE (good.createSymbolicLink (link, true));
     EXPECT_EQ (render ({ good.getFullPathName(), link.getFullPathName() }).exitCode, 1);
-    EXPECT_EQ (good.loadFileAsString(), goodBytes);
+    good.loadFileAsData (now);
+    EXPECT_EQ (now, goodBytes);
+}
+
+TEST_F (Renderer, TakesPresetsAndSavedStates)
+{
+    const auto input = writeWav ("in.wav", 2, 22050);
+    auto file = [this] (const char* name) { return folder.getChildFile (name).getFullPathName(); };
+    auto bytes = [this] (const char* name)
+    {
+        juce::MemoryBlock block;
+        folder.getChildFile (name).loadFileAsData (block);
+        return block;
+    };
+
+    // A factory preset sounds exactly like its values set one by one.
+    ASSERT_EQ (render ({ input.getFullPathName(), file ("preset.wav"), "--preset", "Bass Knock", "--quiet" }).exitCode, 0);
+    ASSERT_EQ (render ({ input.getFullPathName(), file ("set.wav"), "--quiet", "--set", "mode=Tight", "--set", "attack=5.5",
+                         "--set", "sustain=1", "--set", "sensitivity=68", "--set", "focus=Low", "--set", "punch=30",
+                         "--set", "clip=12", "--set", "output=0.8" }).exitCode, 0);
+    ASSERT_EQ (render ({ input.getFullPathName(), file ("default.wav"), "--quiet" }).exitCode, 0);
+    EXPECT_EQ (bytes ("preset.wav"), bytes ("set.wav"));
+    EXPECT_NE (bytes ("preset.wav"), bytes ("default.wav"));
+
+    // The committed state has power off, so the render is the input itself.
+    const auto state = juce::File (VANTREL_FIXTURES_DIR).getChildFile ("state_user_modified.bin");
+    ASSERT_EQ (render ({ input.getFullPathName(), file ("state.wav"), "--state", state.getFullPathName(), "--quiet" }).exitCode, 0);
+    auto reader = read (folder.getChildFile ("state.wav"));
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> rendered (2, 22050), dry (2, 22050);
+    reader->read (&rendered, 0, 22050, 0, true, true);
+    read (input)->read (&dry, 0, 22050, 0, true, true);
+    EXPECT_EQ (vantrel::test::maxDifference (rendered, dry), 0.0f);
+
+    // A user preset, from the user's own folder.
+    vantrel::test::TempHome home;
+    {
+        VantrelAudioProcessor processor;
+        processor.applyFactoryPreset ("Bass Knock");
+        ASSERT_TRUE (processor.saveUserPreset ("My Knock"));
+    }
+    ASSERT_EQ (render ({ input.getFullPathName(), file ("user.wav"), "--preset", "My Knock", "--quiet" }).exitCode, 0);
+    EXPECT_EQ (bytes ("user.wav"), bytes ("preset.wav"));
+
+    const auto notState = folder.getChildFile ("not-a-state.bin");
+    notState.replaceWithText ("hello");
+    const struct { const char* name; juce::StringArray args; const char* message; } failures[] = {
+        { "unknown preset", { input.getFullPathName(), file ("x.wav"), "--preset", "Nope" }, "no factory or user preset named 'Nope'" },
+        { "missing state", { input.getFullPathName(), file ("x.wav"), "--state", file ("missing.bin") }, "cannot read the state file" },
+        { "not a state", { input.getFullPathName(), file ("x.wav"), "--state", notState.getFullPathName() }, "is not a Vantrel state" },
+    };
+
+    for (const auto& f : failures)
+    {
+        const auto run = render (f.args);
+        EXPECT_EQ (run.exitCode, 1) << f.name;
+        EXPECT_TRUE (run.output.contains (f.message)) << f.name << ": " << run.output;
+        EXPECT_FALSE (folder.getChildFile ("x.wav").exists()) << f.name;
+    }
 }

@@ -73,8 +73,10 @@ juce::String usage()
     for (auto* id : vantrel::ids::all)
         ids << (ids.isEmpty() ? "" : ", ") << id;
 
-    return "usage: vantrel-render INPUT OUTPUT [--set ID=VALUE]... [--bits 24|32] [--quiet]\n"
+    return "usage: vantrel-render INPUT OUTPUT [--state FILE] [--preset NAME] [--set ID=VALUE]... [--bits 24|32] [--quiet]\n"
            "  Renders INPUT (WAV or AIFF, mono or stereo) through Vantrel into OUTPUT (WAV).\n"
+           "  --state FILE    restore a saved plug-in state first\n"
+           "  --preset NAME   then apply a factory preset, or a user preset of that name\n"
            "  --set ID=VALUE  a parameter in plain units, e.g. --set attack=6 --set mode=Tight\n"
            "                  IDs: " + ids + "\n"
            "  --bits 24|32    24-bit integer or 32-bit float output (default 32)\n"
@@ -158,7 +160,7 @@ bool parseArguments (const juce::StringArray& args, Options& options,
     {
         const auto& arg = args[i];
 
-        if (arg == "--set" || arg == "--bits")
+        if (arg == "--set" || arg == "--bits" || arg == "--preset" || arg == "--state")
         {
             if (i + 1 >= args.size())
             {
@@ -168,7 +170,15 @@ bool parseArguments (const juce::StringArray& args, Options& options,
 
             const auto value = args[++i];
 
-            if (arg == "--set")
+            if (arg == "--preset")
+            {
+                options.preset = value;
+            }
+            else if (arg == "--state")
+            {
+                options.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            }
+            else if (arg == "--set")
             {
                 ParameterSetting setting;
 
@@ -289,6 +299,36 @@ bool render (const Options& options, Summary& summary, juce::String& error,
     {
         error = "the processor refused the channel layout";
         return false;
+    }
+
+    if (options.stateFile != juce::File())
+    {
+        juce::MemoryBlock blob;
+
+        if (! options.stateFile.existsAsFile() || options.stateFile.getSize() > (64 << 20)
+            || ! options.stateFile.loadFileAsData (blob))
+        {
+            error = "cannot read the state file " + options.stateFile.getFullPathName();
+            return false;
+        }
+
+        if (! processor.restoreState (blob.getData(), (int) blob.getSize()))
+        {
+            error = options.stateFile.getFullPathName() + " is not a Vantrel state";
+            return false;
+        }
+    }
+
+    if (options.preset.isNotEmpty())
+    {
+        if (processor.getFactoryPresetNames().contains (options.preset))
+            processor.applyFactoryPreset (options.preset);
+        else if (! processor.loadUserPreset (options.preset))
+        {
+            error = "no factory or user preset named '" + options.preset + "' (factory presets: "
+                  + processor.getFactoryPresetNames().joinIntoString (", ") + ")";
+            return false;
+        }
     }
 
     for (const auto& s : options.settings)

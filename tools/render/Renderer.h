@@ -19,6 +19,8 @@ struct Options
 {
     juce::File input, output;
     std::vector<ParameterSetting> settings;
+    juce::String preset;      // a factory preset, or else a user preset, applied before the settings
+    juce::File stateFile;     // a saved state blob, restored before the preset
     int bitsPerSample = 32;   // 24 (integer) or 32 (float)
     int blockSize = 512;
     bool quiet = false;
