@@ -145,6 +145,7 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
     const auto link = folder.getChildFile ("link.wav");
     ASSERT_TRUE (good.createSymbolicLink (link, true));
     EXPECT_EQ (render ({ good.getFullPathName(), link.getFullPathName() }).exitCode, 1);
+    now.reset();
     good.loadFileAsData (now);
     EXPECT_EQ (now, goodBytes);
 }
