@@ -1,16 +1,42 @@
 #!/usr/bin/env bash
-# Builds (if needed) and runs every test under CTest. Tests that open windows run on a
-# virtual X display with a small window manager.
-set -euo pipefail
+# Builds (if needed) and runs every test under CTest: the main suites (on a virtual X
+# display with a small window manager, for the tests that open windows), then the fuzz
+# targets under AddressSanitizer and UndefinedBehaviorSanitizer and the concurrency stress
+# test under ThreadSanitizer, each from a clang build of its own.
+# VANTREL_SKIP_SANITIZERS=1 runs the main suites only.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${VANTREL_BUILD_DIR:-build}
+jobs=$(nproc)
+status=0
 
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+configure() { # dir, extra cmake arguments...
+    local dir=$1; shift
+    [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" -G Ninja "$@" || return 1
+}
+
+configure "$build_dir" -DCMAKE_BUILD_TYPE=Release && cmake --build "$build_dir" --parallel "$jobs" || exit 1
+
+xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+    bash scripts/with-window-manager.sh ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@" || status=1
+
+if [ "${VANTREL_SKIP_SANITIZERS:-0}" != "1" ]; then
+    export CC=clang CXX=clang++
+
+    if configure "$build_dir-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZER=fuzz \
+       && cmake --build "$build_dir-fuzz" --parallel "$jobs" --target vantrel_fuzz_state vantrel_fuzz_preset; then
+        ctest --test-dir "$build_dir-fuzz" --output-on-failure || status=1
+    else
+        echo "The fuzz build failed"; status=1
+    fi
+
+    if configure "$build_dir-tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZER=thread \
+       && cmake --build "$build_dir-tsan" --parallel "$jobs" --target vantrel_stress_tests; then
+        ctest --test-dir "$build_dir-tsan" --output-on-failure || status=1
+    else
+        echo "The ThreadSanitizer build failed"; status=1
+    fi
 fi
 
-cmake --build "$build_dir" --parallel "$(nproc)"
-
-exec xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
-    bash scripts/with-window-manager.sh ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
+exit $status

@@ -436,3 +436,24 @@ TEST (EngineRobustness, RecoversAfterNonFiniteInput)
         }
     }
 }
+
+TEST (EngineRobustness, NonFiniteParameterValuesAreIgnored)
+{
+    EngineParameters p;
+    TransientEngine engine;
+    engine.prepare (48000.0, p);
+
+    auto bad = p;
+    bad.attack = std::numeric_limits<float>::quiet_NaN();
+    bad.output = std::numeric_limits<float>::infinity();
+    bad.mode = std::numeric_limits<float>::quiet_NaN();
+
+    auto buffer = vantrel::test::drumBuffer (48000.0, 4800);
+    runInBlocks (engine, buffer, bad, { 480 });
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4800; ++i)
+            ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << i;
+
+    EXPECT_EQ (engine.getSmoother (TransientEngine::attackSmoother).getTarget(), p.attack);
+}

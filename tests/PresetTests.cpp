@@ -286,11 +286,18 @@ TEST_F (ProcessorPresets, BrokenPresetFilesChangeNothing)
     hugeText << "</PARAMETERS>";
     const auto huge = hugeText.toString();
 
+    juce::MemoryOutputStream deepText;
+    deepText << "<PARAMETERS>";
+    for (int i = 0; i < 200000; ++i)
+        deepText << "<a>";
+    const auto deep = deepText.toString();
+
     const std::pair<const char*, juce::String> cases[] = {
         { "Empty", "" },
         { "Text", "this is not xml" },
         { "Truncated", "<?xml version=\"1.0\"?>\n<PARAMETERS><PARAM id=\"attack\" val" },
         { "Huge", huge },
+        { "Deep", deep },
         { "NotANumber", "<PARAMETERS><PARAM id=\"attack\" value=\"nan\"/></PARAMETERS>" },
         { "Infinite", "<PARAMETERS><PARAM id=\"output\" value=\"-inf\"/></PARAMETERS>" },
         { "Laughs", "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
@@ -308,7 +315,7 @@ TEST_F (ProcessorPresets, BrokenPresetFilesChangeNothing)
     processor.setParamValue ("punch", 12.0f);
     const auto before = state();
 
-    for (auto name : { "Empty", "Text", "Truncated", "Huge", "NotANumber", "Infinite", "Laughs", "External", "Folder", "Missing" })
+    for (auto name : { "Empty", "Text", "Truncated", "Huge", "Deep", "NotANumber", "Infinite", "Laughs", "External", "Folder", "Missing" })
     {
         EXPECT_FALSE (processor.loadUserPreset (name)) << name;
         EXPECT_EQ (state(), before) << name;

@@ -23,6 +23,16 @@ namespace
         return out.getMemoryBlock();
     }
 
+    juce::MemoryBlock blobWithBytes (const std::string& bytes)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) bytes.size());
+        out.write (bytes.data(), bytes.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
     juce::MemoryBlock blobWithText (const juce::String& text)
     {
         return blobWithText (text, (int) text.getNumBytesAsUTF8());
@@ -129,6 +139,11 @@ TEST (PluginState, DamagedBlobsChangeNothing)
     cases.push_back ({ "nan value", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"nan\"/></PARAMETERS>") });
     cases.push_back ({ "inf value", blobWithText ("<PARAMETERS><PARAM id=\"mix\" value=\"inf\"/></PARAMETERS>") });
     cases.push_back ({ "doctype", blobWithText ("<!DOCTYPE x [<!ENTITY a \"1\">]><PARAMETERS><PARAM id=\"attack\" value=\"&a;\"/></PARAMETERS>") });
+    cases.push_back ({ "comment in an element", blobWithText ("<PARAMETERS><!-- x -->text<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "processing instruction", blobWithText ("<PARAMETERS><?pi x?>'<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "repeated attribute", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"1\" value=\"2\"/></PARAMETERS>") });
+    cases.push_back ({ "invalid utf-8", blobWithBytes ("<PARAMETERS uiCurrentPresetName=\"\xff\xff\"><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "nested too deep", blobWithText ("<PARAMETERS>" + juce::String::repeatedString ("<a>", 100000)) });
     cases.push_back ({ "plain xml without header", juce::MemoryBlock (good.toRawUTF8(), good.getNumBytesAsUTF8()) });
 
     for (const auto& [name, blob] : cases)

@@ -28,7 +28,7 @@ namespace
         if (textLength <= 0)
             return {};
 
-        return vantrel::parseUntrustedXml (juce::String::fromUTF8 (bytes + 8, juce::jmin (textLength, sizeInBytes - 8)));
+        return vantrel::parseUntrustedXml (bytes + 8, (size_t) juce::jmin (textLength, sizeInBytes - 8));
     }
 }
 

@@ -88,8 +88,13 @@ bool VantrelAudioProcessor::loadUserPreset (const juce::String& name)
         return false;
 
     // Parsed in full before anything changes, so a load never fails halfway. Parsing the
-    // text (not the file) keeps the parser from following references to other files.
-    const auto xml = vantrel::parseUntrustedXml (file.loadFileAsString());
+    // bytes (not the file) keeps the parser from following references to other files.
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes))
+        return false;
+
+    const auto xml = vantrel::parseUntrustedXml (bytes.getData(), bytes.getSize());
 
     if (xml == nullptr)
         return false;

@@ -1,16 +1,108 @@
 #include "SafeXml.h"
 
 #include <cmath>
+#include <limits>
+#include <set>
 
 namespace vantrel
 {
 
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
+namespace
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    // Repeated attribute names make a document malformed; which of them the framework's
+    // readers would take differs from one reader to the next.
+    bool hasRepeatedAttributes (const juce::XmlElement& element)
+    {
+        std::set<juce::String> names;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            if (! names.insert (element.getAttributeName (i)).second)
+                return true;
+
+        for (const auto* child : element.getChildIterator())
+            if (hasRepeatedAttributes (*child))
+                return true;
+
+        return false;
+    }
+
+    // The framework's parser and tree builder recurse once per level of nesting, so a
+    // document nested a few hundred thousand levels deep overflows the stack. Ours have two.
+    bool isNestedDeeperThan (const juce::String& text, int limit)
+    {
+        int depth = 0;
+        bool inTag = false;
+        juce::juce_wchar quote = 0, previous = 0;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
+            const auto c = *p;
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (inTag)
+            {
+                if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                {
+                    inTag = false;
+
+                    if (previous == '/')
+                        --depth;
+                }
+            }
+            else if (c == '<')
+            {
+                inTag = true;
+
+                if (p[1] == '/')
+                    depth -= 2; // the closing tag's own '>' does not count again
+
+                if (++depth > limit)
+                    return true;
+            }
+
+            previous = c;
+        }
+
+        return false;
+    }
+}
+
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes)
+{
+    if (utf8 == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max())
         return {};
 
-    return juce::XmlDocument::parse (text);
+    const auto* bytes = static_cast<const char*> (utf8);
+
+    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) numBytes))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes, (int) numBytes);
+
+    // Only the subset of XML that our own writer produces: one leading declaration, then
+    // elements and attributes. Declarations ("<!DOCTYPE", "<!ENTITY") would be expanded
+    // without limit, and a comment or processing instruction followed by text inside an
+    // element sends the framework's parser into an endless loop.
+    auto body = text.trimStart();
+
+    if (body.startsWith ("<?xml"))
+        body = body.fromFirstOccurrenceOf ("?>", false, false);
+
+    if (body.contains ("<?") || body.contains ("<!") || isNestedDeeperThan (body, 64))
+        return {};
+
+    auto xml = juce::XmlDocument::parse (text);
+
+    if (xml == nullptr || hasRepeatedAttributes (*xml))
+        return {};
+
+    return xml;
 }
 
 bool hasUsableParameterValues (const juce::ValueTree& parameterTree)

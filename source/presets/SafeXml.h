@@ -5,10 +5,12 @@
 namespace vantrel
 {
 
-/** Parses XML that comes from outside (a host project, a preset file). Documents with a
-    DTD are refused: the parser would otherwise expand entities without limit and resolve
-    external ones. Our own files never carry one. */
-std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+/** Parses XML bytes that come from outside (a host project, a preset file). Refused, with
+    nullptr: text that is not valid UTF-8 (the framework's parser reads past the end of
+    malformed sequences), and anything but elements and attributes after the leading
+    declaration: DTDs, comments, CDATA and processing instructions, which the framework's
+    parser expands without limit or loops on. Our own files never carry any of these. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes);
 
 /** False when a parameter child's value is not a finite number once converted: NaN or
     infinity would pass the parameter ranges' clamping and reach the audio. */

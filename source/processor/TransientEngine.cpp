@@ -36,7 +36,7 @@ namespace
     // Where the platform can pick a function version at load time, the vectorised loops are
     // also built for AVX2. Contraction into FMA stays off (ISO mode), so both versions give
     // the same bits.
-   #if defined (__GNUC__) && defined (__x86_64__) && defined (__linux__)
+   #if defined (__GNUC__) && defined (__x86_64__) && defined (__linux__) && ! defined (VANTREL_NO_TARGET_CLONES)
     #define VANTREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
    #else
     #define VANTREL_VECTOR_CLONES
@@ -190,8 +190,10 @@ void TransientEngine::setTargets (const EngineParameters& params) noexcept
     float t[numSmoothers];
     toTargets (params, t);
 
+    // A non-finite value (a broken host or state) keeps the ramp where it was.
     for (int s = 0; s < numSmoothers; ++s)
-        smoothers[(size_t) s].setTarget (t[s]);
+        if (isFinite (t[s]))
+            smoothers[(size_t) s].setTarget (t[s]);
 }
 
 void TransientEngine::jumpToTargets (const EngineParameters& params) noexcept
@@ -200,7 +202,7 @@ void TransientEngine::jumpToTargets (const EngineParameters& params) noexcept
     toTargets (params, t);
 
     for (int s = 0; s < numSmoothers; ++s)
-        smoothers[(size_t) s].setCurrentAndTarget (t[s]);
+        smoothers[(size_t) s].setCurrentAndTarget (isFinite (t[s]) ? t[s] : 0.0f);
 }
 
 BlockLevels TransientEngine::process (float* const* channels, int numChannels, int numSamples,
