@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "editor/PluginEditor.h"
 #include "MeterLevels.h"
 #include "ParameterIDs.h"
 
@@ -90,7 +91,7 @@ void VantrelAudioProcessor::releaseResources() {}
 
 juce::AudioProcessorEditor* VantrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VantrelAudioProcessorEditor (*this);
 }
 
 bool VantrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,0 +1,90 @@
+// How much CPU the open editor costs while audio runs: the editor in a window, an audio
+// thread feeding the processor a drum loop in real time, for a number of seconds (default 20).
+// Prints the process's CPU share of one core, and the audio thread's part of it.
+// Needs an X display (run under xvfb-run with a window manager).
+#include "DrumLoop.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <sys/resource.h>
+
+#include <iostream>
+#include <thread>
+
+namespace
+{
+    double processCpuSeconds()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+             + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
+    }
+
+    double threadCpuSeconds()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    const auto seconds = argc > 1 ? juce::String (argv[1]).getIntValue() : 20;
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+
+    VantrelAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::DocumentWindow window ("Vantrel", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (true);
+    window.setContentOwned (processor.createEditorIfNeeded(), true);
+    window.setVisible (true);
+
+    std::atomic<bool> running { true };
+    std::atomic<double> audioCpu { 0.0 };
+
+    std::thread audio ([&]
+    {
+        const auto loop = vantrel::demo::makeDrumLoop (48000.0, 48000 * 4);
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        int position = 0;
+        auto next = std::chrono::steady_clock::now();
+
+        while (running.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, loop[(size_t) c].data() + position, 512);
+
+            processor.processBlock (buffer, midi);
+            position = (position + 512) % (48000 * 4 - 512);
+            next += std::chrono::microseconds (10667); // 512 samples at 48 kHz
+            std::this_thread::sleep_until (next);
+        }
+
+        audioCpu = threadCpuSeconds();
+    });
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // let the window settle
+    const auto startCpu = processCpuSeconds();
+    const auto startTime = juce::Time::getMillisecondCounterHiRes();
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (seconds * 1000);
+
+    const auto cpu = processCpuSeconds() - startCpu;
+    const auto wall = (juce::Time::getMillisecondCounterHiRes() - startTime) / 1000.0;
+    running = false;
+    audio.join();
+
+    std::cout << "editor open with audio running for " << juce::String (wall, 1) << " s: "
+              << juce::String (100.0 * cpu / wall, 2) << " % of one core (audio thread in all: "
+              << juce::String (audioCpu.load(), 3) << " s of CPU)\n";
+
+    window.clearContentComponent();
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+
+namespace vantrel
+{
+
+/** Parameter values the response display reads, in plain units. */
+struct ResponseParameters
+{
+    float power = 1.0f, attack = 5.0f, sustain = -2.5f, sensitivity = 60.0f, punch = 30.0f,
+          clip = 25.0f, mix = 100.0f, output = 0.0f, focus = 1.0f, mode = 1.0f;
+
+    bool operator== (const ResponseParameters& o) const noexcept
+    {
+        return power == o.power && attack == o.attack && sustain == o.sustain && sensitivity == o.sensitivity
+            && punch == o.punch && clip == o.clip && mix == o.mix && output == o.output && focus == o.focus && mode == o.mode;
+    }
+
+    bool operator!= (const ResponseParameters& o) const noexcept { return ! operator== (o); }
+};
+
+/** What the response display shows for a set of parameter values: a synthetic hit run
+    through a small model of the shaping, mapped into the display's plot area. A pure
+    function of its inputs, so drawing only draws. */
+struct ResponseModel
+{
+    static constexpr int numPoints = 221;
+
+    bool powerOn = false;
+    juce::Rectangle<float> outline, plot;
+    float baseY = 0.0f, baseH = 0.0f;
+
+    float clipAmount = 0.0f, clipCeiling = 0.0f, clipY = 0.0f;
+    float peak = 0.0f, scale = 0.0f;
+    float mixFraction = 0.0f, punchGlow = 0.0f, dryVisibility = 0.0f, shapedVisibility = 0.0f;
+
+    std::array<float, numPoints> dry {}, shaped {};
+    std::array<juce::Point<float>, numPoints> dryPoints {}, shapedPoints {};
+
+    bool showsClipLine() const noexcept { return clipAmount > 0.04f; }
+    bool showsShapedCurve() const noexcept { return shapedVisibility > 0.001f; }
+
+    /** "MIX 100%  CLIP 25%" */
+    juce::String readoutText() const;
+
+    static ResponseModel compute (juce::Rectangle<float> bounds, const ResponseParameters& p);
+};
+
+} // namespace vantrel

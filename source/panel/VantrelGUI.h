@@ -1,0 +1,175 @@
+#pragma once
+
+#include "PanelLayout.h"
+#include "ResponseModel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class VantrelAudioProcessor;
+
+/** The main panel: seven knobs with value labels, the FOCUS and MODE segment buttons, the
+    power button, the response display and the level meters, all in proportion to its size.
+    A 33 ms timer lights the buttons from the parameters, refreshes the labels and repaints. */
+class VantrelGUI : public juce::Component,
+                   private juce::Timer
+{
+public:
+    /** A knob's value label that takes typed values. */
+    class EditableValueLabel : public juce::Label
+    {
+    public:
+        EditableValueLabel() = default;
+        ~EditableValueLabel() override;
+
+        std::function<void (const juce::String&)> onCommit;
+
+        /** The characters that can be typed: sign, point, digits, the letters of "dB", % and space. */
+        static constexpr const char* allowedCharacters = "-+.0123456789dDBb% ";
+
+    protected:
+        void textWasEdited() override;
+        void editorShown (juce::TextEditor* editor) override;
+    };
+
+    class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit RotaryKnobLookAndFeel (VantrelGUI& panel) : owner (panel) {}
+        ~RotaryKnobLookAndFeel() override;
+
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
+                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+
+    private:
+        // The parts of a knob that do not move, drawn once per size.
+        const juce::Image& bodyImage (int width, int height, float scale);
+        void drawKnobFace (juce::Graphics&, int width, int height, float sliderPos, bool powerOn, float scale);
+
+        struct CachedBody { int width, height; float scale; juce::Image image; };
+        std::vector<CachedBody> bodyCache;
+
+        struct KnobFace
+        {
+            juce::Component::SafePointer<juce::Slider> slider;
+            int width, height;
+            float sliderPos;
+            bool powerOn;
+            float scale;
+            juce::Image image;
+        };
+        std::vector<KnobFace> faces;
+
+        VantrelGUI& owner;
+    };
+
+    class ToggleButtonLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        explicit ToggleButtonLookAndFeel (VantrelGUI& panel) : owner (panel) {}
+        ~ToggleButtonLookAndFeel() override;
+
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                                   bool isMouseOverButton, bool isButtonDown) override;
+        void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOverButton, bool isButtonDown) override;
+
+    private:
+        VantrelGUI& owner;
+    };
+
+    class PowerButton : public juce::Button
+    {
+    public:
+        PowerButton() : juce::Button ("Power") {}
+        ~PowerButton() override;
+
+        void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    };
+
+    explicit VantrelGUI (VantrelAudioProcessor& processor);
+    ~VantrelGUI() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    void updatePoweredState();
+    void refreshValueLabels();
+    juce::String formatSliderValue (const juce::Slider& knob) const;
+    void commitValue (juce::Slider& knob, juce::String text);
+
+    /** The label text for a value of the knob with this component name. */
+    static juce::String formatValue (const juce::String& knobName, float value);
+
+    /** The number a typed text stands for, limited to [minimum, maximum]; false when the text
+        holds no number at all (empty, or a unit alone), which leaves the knob as it was. */
+    static bool parseTypedValue (const juce::String& text, double minimum, double maximum, double& result);
+
+    bool isPowerOn() const;
+    float parameterValue (const char* id) const;
+    vantrel::ResponseParameters responseParameters() const;
+
+    void drawKnobCaption (juce::Graphics&, const juce::Rectangle<float>& area, const juce::String& title,
+                          const juce::String& leftText, const juce::String& rightText);
+    void drawResponseDisplay (juce::Graphics&);
+    void drawResponseDisplayBackground (juce::Graphics&, bool powerOn);
+    void drawResponseDisplayCurves (juce::Graphics&, const vantrel::ResponseModel&);
+    void drawLegendItem (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour, const juce::String& text);
+    void drawSingleMeter (juce::Graphics&, juce::Rectangle<float> area, float level, const juce::String& label);
+    void drawMeterBackground (juce::Graphics&, juce::Rectangle<float> area, const juce::String& label, bool powerOn);
+
+    /** The panel's state as the timer sets it, for tests and the editor. */
+    void timerCallback() override;
+
+    const vantrel::PanelLayout& getLayout() const noexcept { return layout; }
+
+    const juce::Colour accentColour { 0xff9650ff };
+    const juce::Colour secondaryAccentColour { 0xff3a84ff };
+
+private:
+    void configureValueLabel (EditableValueLabel& label, std::function<void (const juce::String&)> commit);
+    void layoutValueLabel (EditableValueLabel& label, const juce::Rectangle<float>& knobBounds);
+    void paintStaticLayer (juce::Graphics&, bool powerOn);
+
+    VantrelAudioProcessor& audioProcessor;
+    RotaryKnobLookAndFeel knobLookAndFeel { *this };
+    ToggleButtonLookAndFeel toggleLookAndFeel { *this };
+
+public:
+    juce::Slider attackSlider, sustainSlider, sensitivitySlider, punchSlider, clipSlider, mixSlider, outputSlider;
+    EditableValueLabel attackValueLabel, sustainValueLabel, sensitivityValueLabel, punchValueLabel,
+                       clipValueLabel, mixValueLabel, outputValueLabel;
+    juce::TextButton focusLowButton, focusFullButton, focusHighButton, modeTightButton, modePunchButton, modeSmoothButton;
+    PowerButton powerButton;
+
+private:
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, 7> sliderAttachments;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> powerAttachment;
+
+    vantrel::PanelLayout layout;
+
+    juce::Image staticLayer;
+    bool staticLayerPowerOn = false;
+    float staticLayerScale = 0.0f;
+    int staticLayerGeneration = 0;
+
+    juce::Image displayLayer;
+    vantrel::ResponseParameters displayLayerParameters;
+    float displayLayerScale = 0.0f;
+    juce::Rectangle<int> displayLayerArea;
+    int displayLayerGeneration = -1;
+
+    struct TickState
+    {
+        bool valid = false, powerOn = false;
+        vantrel::ResponseParameters parameters;
+        float inputLevel = 0.0f, outputLevel = 0.0f;
+    };
+    TickState lastTick;
+
+    std::array<juce::Slider*, 7> knobs() { return { &attackSlider, &sustainSlider, &sensitivitySlider, &punchSlider,
+                                                    &clipSlider, &mixSlider, &outputSlider }; }
+    std::array<EditableValueLabel*, 7> valueLabels() { return { &attackValueLabel, &sustainValueLabel, &sensitivityValueLabel,
+                                                                &punchValueLabel, &clipValueLabel, &mixValueLabel, &outputValueLabel }; }
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelGUI)
+};
