@@ -358,10 +358,26 @@ TEST_F (PanelFixture, PaintedPixelsShowMetersButtonsAndPowerState)
     const auto full = panel.getLayout().segmentButtons[1];
     EXPECT_LE (colourDistance (image.getPixelAt (full.getCentreX() - 40, full.getCentreY()), juce::Colour (0xff733dc4)), 40);
 
-    // Power off: frames dim, meters grey.
+    // Power off: frames dim, meters grey, the display shows only its outline and plot.
+    const auto& l = panel.getLayout();
+    const auto frameX = (int) l.rightColumnBounds.getCentreX(), frameY = (int) std::floor (l.rightColumnBounds.getY()); // the row the 1-pixel line covers most
+    const auto frameOn = image.getPixelAt (frameX, frameY);
+    const auto plot = vantrel::ResponseModel::compute (l.responseDisplayBounds, {}).plot;
+    const juce::Point<int> inShapedArea ((int) (plot.getX() + 0.05f * plot.getWidth()), (int) (plot.getBottom() - 0.25f * plot.getHeight()));
+    EXPECT_GT (colourDistance (image.getPixelAt (inShapedArea.x, inShapedArea.y), juce::Colour (0xff10121a)), 60);
+
     processor.setParamValue ("power", 0.0f);
     panel.timerCallback();
     image = render();
+
+    const auto frameOff = image.getPixelAt (frameX, frameY);
+    // The accent frame leans to red over green; the dimmed grey one does not.
+    EXPECT_GE (frameOn.getRed() - frameOn.getGreen(), 3) << frameOn.toDisplayString (false);
+    EXPECT_LE (frameOff.getRed() - frameOff.getGreen(), 0) << frameOff.toDisplayString (false);
+    EXPECT_EQ (image.getPixelAt (inShapedArea.x, inShapedArea.y), juce::Colour (0xff10121a));
+    const auto gridX = (int) std::round (plot.getX() + 0.5f * plot.getWidth());
+    EXPECT_EQ (image.getPixelAt (gridX, (int) plot.getCentreY()), juce::Colour (0xff10121a)); // no grid either
+
     const auto dimSegment = juce::Colour (0xff0e0e14).overlaidWith (juce::Colour (0x33585866));
     EXPECT_LE (colourDistance (centreColour (outputMeter.segments[0]), dimSegment), 6)
         << centreColour (outputMeter.segments[0]).toDisplayString (true) << " vs " << dimSegment.toDisplayString (true);
