@@ -1,33 +1,12 @@
 // libFuzzer target: arbitrary bytes as a user preset file. Loading either succeeds or
 // returns false with the parameters and the preset identity untouched.
-#include "processor/PluginProcessor.h"
+#include "FuzzSupport.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-
-#define VANTREL_FUZZ_CHECK(condition) \
-    if (! (condition)) { std::fprintf (stderr, "check failed: %s\n", #condition); __builtin_trap(); }
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-
-namespace
-{
-    VantrelAudioProcessor& processor()
-    {
-        static VantrelAudioProcessor instance;
-        return instance;
-    }
-
-    juce::MemoryBlock currentState()
-    {
-        juce::MemoryBlock block;
-        processor().getStateInformation (block);
-        return block;
-    }
-}
+using vantrel::fuzz::currentState;
+using vantrel::fuzz::processor;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -61,12 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         VANTREL_FUZZ_CHECK (currentState() == before) // a refused file changes nothing
     }
 
-    for (auto* parameter : p.getParameters())
-    {
-        const auto v = parameter->getValue();
-
-        VANTREL_FUZZ_CHECK (std::isfinite (v) && v >= 0.0f && v <= 1.0f)
-    }
+    vantrel::fuzz::checkParametersAreUsable();
 
     return 0;
 }

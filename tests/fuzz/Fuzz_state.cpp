@@ -1,34 +1,13 @@
 // libFuzzer target: arbitrary bytes as a state blob from a host project. A blob is either
 // applied or changes nothing at all, and never leaves a parameter that is not a finite value
 // within its range.
-#include "processor/PluginProcessor.h"
+#include "FuzzSupport.h"
 
-#include <cmath>
-#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-extern "C" int LLVMFuzzerInitialize (int*, char***);
-
-#define VANTREL_FUZZ_CHECK(condition) \
-    if (! (condition)) { std::fprintf (stderr, "check failed: %s\n", #condition); __builtin_trap(); }
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-
-namespace
-{
-    VantrelAudioProcessor& processor()
-    {
-        static VantrelAudioProcessor instance;
-        return instance;
-    }
-
-    juce::MemoryBlock currentState()
-    {
-        juce::MemoryBlock block;
-        processor().getStateInformation (block);
-        return block;
-    }
-}
+using vantrel::fuzz::currentState;
+using vantrel::fuzz::processor;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -46,12 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // A refused blob changes nothing.
     VANTREL_FUZZ_CHECK (applied || currentState() == before)
 
-    for (auto* parameter : p.getParameters())
-    {
-        const auto v = parameter->getValue();
-
-        VANTREL_FUZZ_CHECK (std::isfinite (v) && v >= 0.0f && v <= 1.0f)
-    }
+    vantrel::fuzz::checkParametersAreUsable();
 
     // Whatever was applied comes back from the state it saves: the same parameter values
     // and the same preset identity. (The bytes may differ: the framework writes a damaged
@@ -72,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         for (size_t i = 0; i < values.size(); ++i)
         {
             if (p.getParameters()[(int) i]->getValue() != values[i])
-                std::fprintf (stderr, "%s: %g then %g\n%s\n", p.getParameters()[(int) i]->getName (32).toRawUTF8(),
-                              (double) values[i], (double) p.getParameters()[(int) i]->getValue(), saved.toString().substring (8).toRawUTF8());
+                std::fprintf (stderr, "%s: %g, then %g after a round trip\n", p.getParameters()[(int) i]->getName (32).toRawUTF8(),
+                              (double) values[i], (double) p.getParameters()[(int) i]->getValue());
 
             VANTREL_FUZZ_CHECK (p.getParameters()[(int) i]->getValue() == values[i])
         }
