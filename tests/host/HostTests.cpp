@@ -207,6 +207,30 @@ TEST (HostedVst3, SoundsLikeTheProcessorAndNeverAllocatesWhileProcessing)
     }
 }
 
+TEST (HostedVst3, OpensItsEditorWithoutTouchingTheParameters)
+{
+    juce::VST3PluginFormat format;
+    auto loaded = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (loaded.instance, nullptr);
+
+    std::vector<float> before;
+
+    for (auto* p : loaded.instance->getParameters())
+        before.push_back (p->getValue());
+
+    for (int round = 0; round < 2; ++round) // opened, closed and opened again
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 1000);
+        EXPECT_EQ (editor->getHeight(), 600);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // a few panel ticks
+    }
+
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ (loaded.instance->getParameters()[(int) i]->getValue(), before[i]) << i;
+}
+
 TEST (HostedVst3, RestoresTheStateAHostSaved)
 {
     juce::VST3PluginFormat format;
