@@ -143,6 +143,8 @@ TEST (PluginState, DamagedBlobsChangeNothing)
     cases.push_back ({ "processing instruction", blobWithText ("<PARAMETERS><?pi x?>'<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "repeated attribute", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"1\" value=\"2\"/></PARAMETERS>") });
     cases.push_back ({ "invalid utf-8", blobWithBytes ("<PARAMETERS uiCurrentPresetName=\"\xff\xff\"><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "overlong utf-8", blobWithBytes ("<PARAMETERS><PARAM\xc1\xb2 id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "utf-16 surrogate", blobWithBytes ("<PARAMETERS uiCurrentPresetName=\"\xed\xa0\x80\"><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "nested too deep", blobWithText ("<PARAMETERS>" + juce::String::repeatedString ("<a>", 100000)) });
     cases.push_back ({ "plain xml without header", juce::MemoryBlock (good.toRawUTF8(), good.getNumBytesAsUTF8()) });
 

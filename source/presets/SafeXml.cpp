@@ -9,6 +9,49 @@ namespace vantrel
 
 namespace
 {
+    // Strict UTF-8 up to the first zero byte (where the framework's strings end): no overlong
+    // forms, surrogates or code points past U+10FFFF. The framework's own check lets overlong
+    // forms through, and its XML writer then turns them into bytes that are not UTF-8.
+    bool isStrictUtf8 (const unsigned char* s, size_t n)
+    {
+        for (size_t i = 0; i < n && s[i] != 0;)
+        {
+            const auto c = s[i];
+
+            if (c < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            size_t length;
+            juce::uint32 codePoint;
+
+            if (c >= 0xc2 && c <= 0xdf)      { length = 2; codePoint = c & 0x1fu; }
+            else if (c >= 0xe0 && c <= 0xef) { length = 3; codePoint = c & 0x0fu; }
+            else if (c >= 0xf0 && c <= 0xf4) { length = 4; codePoint = c & 0x07u; }
+            else                             return false;
+
+            if (i + length > n)
+                return false;
+
+            for (size_t k = 1; k < length; ++k)
+            {
+                if ((s[i + k] & 0xc0) != 0x80)
+                    return false;
+
+                codePoint = (codePoint << 6) | (s[i + k] & 0x3fu);
+            }
+
+            if ((length == 3 && (codePoint < 0x800 || (codePoint >= 0xd800 && codePoint <= 0xdfff)))
+                || (length == 4 && (codePoint < 0x10000 || codePoint > 0x10ffff)))
+                return false;
+
+            i += length;
+        }
+
+        return true;
+    }
     // Repeated attribute names make a document malformed; which of them the framework's
     // readers would take differs from one reader to the next.
     bool hasRepeatedAttributes (const juce::XmlElement& element)
@@ -80,7 +123,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t nu
 
     const auto* bytes = static_cast<const char*> (utf8);
 
-    if (! juce::CharPointer_UTF8::isValidString (bytes, (int) numBytes))
+    if (! isStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), numBytes))
         return {};
 
     const auto text = juce::String::fromUTF8 (bytes, (int) numBytes);
