@@ -217,11 +217,18 @@ BlockLevels TransientEngine::process (float* const* channels, int numChannels, i
     const auto focusIndex = choiceIndex (params.focus);
     numChannels = juce::jlimit (0, maxChannels, numChannels);
 
+    // The mode holds for the whole block, so its envelope coefficients are worked out once.
+    const auto& mode = modeConstants (modeIndex);
+    const EnvelopeCoefficients g { envelopeCoefficient (mode.fastAttack, sampleRate),
+                                   envelopeCoefficient (mode.fastRelease, sampleRate),
+                                   envelopeCoefficient (mode.slowAttack, sampleRate),
+                                   envelopeCoefficient (mode.slowRelease, sampleRate) };
+
     float peakIn[2] = {}, peakOut[2] = {};
 
     for (int offset = 0; offset < numSamples; offset += chunkSize)
         processChunk (channels, numChannels, offset, std::min (chunkSize, numSamples - offset),
-                      modeIndex, focusIndex, peakIn, peakOut);
+                      g, mode.detectorGain, focusIndex, peakIn, peakOut);
 
     // The level function rises with the magnitude, so the level of the block's peak
     // is the largest per-sample level.
@@ -313,17 +320,11 @@ void TransientEngine::runDetector (float* const* x, int numChannels, int n, cons
 }
 
 void TransientEngine::processChunk (float* const* channels, int numChannels, int offset, int n,
-                                    int modeIndex, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept
+                                    const EnvelopeCoefficients& g, float detectorGain, int focusIndex,
+                                    float (&peakIn)[2], float (&peakOut)[2]) noexcept
 {
     for (int s = 0; s < numSmoothers; ++s)
         smoothers[(size_t) s].fill (ramp[s], n);
-
-    const auto& mode = modeConstants (modeIndex);
-    const EnvelopeCoefficients g { envelopeCoefficient (mode.fastAttack, sampleRate),
-                                   envelopeCoefficient (mode.fastRelease, sampleRate),
-                                   envelopeCoefficient (mode.slowAttack, sampleRate),
-                                   envelopeCoefficient (mode.slowRelease, sampleRate) };
-    const auto detectorGain = mode.detectorGain;
 
     float* x[maxChannels] = { nullptr, nullptr };
 

@@ -112,7 +112,8 @@ private:
                       float (&peakIn)[2]) noexcept;
 
     void processChunk (float* const* channels, int numChannels, int offset, int n,
-                       int modeIndex, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept;
+                       const EnvelopeCoefficients& g, float detectorGain, int focusIndex,
+                       float (&peakIn)[2], float (&peakOut)[2]) noexcept;
 
     double sampleRate = 44100.0;
 

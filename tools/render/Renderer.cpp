@@ -57,13 +57,6 @@ namespace
             && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
             && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
-
-    // The real processor's own parameter set tells what is valid; no list is kept twice.
-    const VantrelAudioProcessor& parameterReference()
-    {
-        static VantrelAudioProcessor processor;
-        return processor;
-    }
 }
 
 juce::String usage()
@@ -83,7 +76,7 @@ juce::String usage()
            "  --quiet         no progress bar and no summary\n";
 }
 
-bool parseSetting (const juce::String& text, ParameterSetting& setting,
+bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, ParameterSetting& setting,
                    juce::String& error, juce::StringArray& warnings)
 {
     const auto equals = text.indexOfChar ('=');
@@ -96,8 +89,7 @@ bool parseSetting (const juce::String& text, ParameterSetting& setting,
 
     const auto id = text.substring (0, equals).trim();
     const auto valueText = text.substring (equals + 1).trim();
-    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (
-        const_cast<VantrelAudioProcessor&> (parameterReference()).parameterState.getParameter (id));
+    auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (reference.parameterState.getParameter (id));
 
     if (parameter == nullptr)
     {
@@ -156,6 +148,9 @@ bool parseArguments (const juce::StringArray& args, Options& options,
 {
     juce::StringArray positional;
 
+    // The real processor's own parameter set tells what is valid; no list is kept twice.
+    VantrelAudioProcessor reference;
+
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
@@ -182,7 +177,7 @@ bool parseArguments (const juce::StringArray& args, Options& options,
             {
                 ParameterSetting setting;
 
-                if (! parseSetting (value, setting, error, warnings))
+                if (! parseSetting (value, reference, setting, error, warnings))
                     return false;
 
                 options.settings.push_back (setting);
@@ -201,7 +196,7 @@ bool parseArguments (const juce::StringArray& args, Options& options,
         {
             ParameterSetting setting;
 
-            if (! parseSetting (arg.fromFirstOccurrenceOf ("=", false, false), setting, error, warnings))
+            if (! parseSetting (arg.fromFirstOccurrenceOf ("=", false, false), reference, setting, error, warnings))
                 return false;
 
             options.settings.push_back (setting);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+class VantrelAudioProcessor;
+
 namespace vantrel::render
 {
 
@@ -31,8 +33,9 @@ struct Options
 bool parseArguments (const juce::StringArray& args, Options& options,
                      juce::String& error, juce::StringArray& warnings);
 
-/** Turns "ID=VALUE" into a setting in plain units, clamped to the parameter's range. */
-bool parseSetting (const juce::String& text, ParameterSetting& setting,
+/** Turns "ID=VALUE" into a setting in plain units, clamped to the range of that parameter
+    of the reference processor. */
+bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, ParameterSetting& setting,
                    juce::String& error, juce::StringArray& warnings);
 
 struct Summary
