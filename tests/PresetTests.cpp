@@ -92,6 +92,24 @@ TEST_F (PresetStore, SavingTwiceReplacesAndNamesThatDifferInDroppedCharactersSha
     EXPECT_FALSE (store.savePreset ("Invalid", juce::ValueTree()));
 }
 
+TEST_F (PresetStore, NamesAddressTheirFileWhateverTheLetterCase)
+{
+    ASSERT_TRUE (store.savePreset ("Kick", someState (1.0f)));
+    EXPECT_EQ (store.getPresetFile ("KICK"), store.getPresetDirectory().getChildFile ("Kick.xml"));
+
+    ASSERT_TRUE (store.savePreset ("kick", someState (7.0f))); // replaces, no second file
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ "Kick" }));
+    EXPECT_TRUE (store.getPresetFile ("Kick").loadFileAsString().contains ("value=\"7.0\""));
+
+    ASSERT_TRUE (store.savePreset ("Snare", someState (2.0f)));
+    EXPECT_FALSE (store.renamePreset ("Kick", "SNARE")); // taken, in other letters
+    EXPECT_TRUE (store.renamePreset ("KICK", "Tom"));
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ "Snare", "Tom" }));
+
+    // A name new to the folder keeps the letters it was given.
+    EXPECT_EQ (store.getPresetFile ("HiHat").getFileName(), "HiHat.xml");
+}
+
 TEST_F (PresetStore, ListingIsSortedIgnoringCaseAndSkipsOtherFiles)
 {
     for (auto name : { "beta", "Alpha", "gamma" })
@@ -243,17 +261,7 @@ TEST_F (ProcessorPresets, SaveLoadDeleteAndRenameFollowTheCurrentPreset)
     ASSERT_TRUE (processor.deleteUserPreset ("Kit 2"));
     EXPECT_EQ (processor.getCurrentPresetName(), "Other"); // another preset: identity stays
 
-    if (juce::File::areFileNamesCaseSensitive())
-    {
-        // "OTHER" names another file here, which does not exist.
-        EXPECT_FALSE (processor.deleteUserPreset ("OTHER"));
-        EXPECT_EQ (processor.getCurrentPresetName(), "Other");
-        ASSERT_TRUE (processor.deleteUserPreset ("Other"));
-    }
-    else
-    {
-        ASSERT_TRUE (processor.deleteUserPreset ("OTHER"));
-    }
+    ASSERT_TRUE (processor.deleteUserPreset ("OTHER")); // letter case ignored, on every file system
 
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
     EXPECT_FALSE (processor.isCurrentPresetUser());

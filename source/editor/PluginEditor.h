@@ -1,22 +1,42 @@
 #pragma once
 
+#include "MenuBar.h"
 #include "panel/VantrelGUI.h"
 
 class VantrelAudioProcessor;
 
-/** The plug-in's window: the main panel at its design size. */
+/** The plug-in's window: the menu bar across the top and the main panel below it, sized from
+    the screen it opens on and resizable at a fixed ratio. */
 class VantrelAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit VantrelAudioProcessorEditor (VantrelAudioProcessor&);
     ~VantrelAudioProcessorEditor() override;
 
+    void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Opening size, resize limits and ratio from the usable area of the editor's screen. */
+    void applyWindowSizing();
+
     VantrelGUI& getPanel() noexcept { return mainPanel; }
+    MenuBar& getMenuBar() noexcept { return menuBar; }
 
 private:
+    /** The usable area of the display the editor is on (the primary one, or all of them
+        together, when that cannot be told). */
+    juce::Rectangle<int> findScreenArea() const;
+
+    VantrelAudioProcessor& audioProcessor;
+
+    const float initialHeightFraction = 0.75f;
+    const float aspectRatio = 1.61f;
+    const float menuBarHeightFraction = 0.09f;
+    const float minimumWidth = 500.0f;
+    const float maximumWidth = 1700.0f;
+
     VantrelGUI mainPanel;
+    MenuBar menuBar;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelAudioProcessorEditor)
 };

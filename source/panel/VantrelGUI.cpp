@@ -35,16 +35,16 @@ void VantrelGUI::EditableValueLabel::textWasEdited()
         onCommit (getText());
 }
 
-void VantrelGUI::EditableValueLabel::editorShown (juce::TextEditor* editor)
+void VantrelGUI::EditableValueLabel::editorShown (juce::TextEditor* textEditor)
 {
-    juce::Label::editorShown (editor);
+    juce::Label::editorShown (textEditor);
 
-    if (editor == nullptr)
+    if (textEditor == nullptr)
         return;
 
-    editor->setJustification (juce::Justification::centred);
-    editor->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (-1, allowedCharacters), true);
-    editor->selectAll();
+    textEditor->setJustification (juce::Justification::centred);
+    textEditor->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (-1, allowedCharacters), true);
+    textEditor->selectAll();
 }
 
 //==============================================================================

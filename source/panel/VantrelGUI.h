@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelLayout.h"
+#include "editor/MenuBar.h"
 #include "ResponseModel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -121,6 +122,9 @@ public:
     void timerCallback() override;
 
     const vantrel::PanelLayout& getLayout() const noexcept { return layout; }
+
+    /** Kept for the editor's resolution choice; the panel draws at full detail whatever it is. */
+    MenuBar::ResolutionMode displayResolution = MenuBar::ResolutionMode::High;
 
     const juce::Colour accentColour { 0xff9650ff };
     const juce::Colour secondaryAccentColour { 0xff3a84ff };

@@ -35,7 +35,21 @@ juce::String PresetManager::fileNameFor (const juce::String& name)
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const
 {
-    return getPresetDirectory().getChildFile (fileNameFor (name));
+    const auto folder = getPresetDirectory();
+    const auto fileName = fileNameFor (name);
+    const auto exact = folder.getChildFile (fileName);
+
+    if (exact.exists() || ! folder.isDirectory())
+        return exact;
+
+    // Preset names ignore letter case everywhere else (menu ticks, overwrite prompts), and
+    // the file systems of macOS and Windows do too; match the stored file the same way on
+    // case-sensitive ones, so "kick" finds, replaces or renames "Kick.xml".
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
+        if (file.getFileName().equalsIgnoreCase (fileName))
+            return file;
+
+    return exact;
 }
 
 juce::StringArray PresetManager::getUserPresetNames() const

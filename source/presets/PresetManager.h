@@ -21,8 +21,9 @@ public:
     juce::File getPresetDirectory() const;
 
     /** The file for a preset name: trimmed, reduced to letters, digits, blank, '_' and '-',
-        "Preset" when nothing is left, plus ".xml". The result always lies inside the preset
-        folder. Creates nothing. */
+        "Preset" when nothing is left, plus ".xml"; an existing file whose name differs only in
+        letter case is that preset's file. The result always lies inside the preset folder.
+        Creates nothing. */
     juce::File getPresetFile (const juce::String& name) const;
 
     static juce::String fileNameFor (const juce::String& name);

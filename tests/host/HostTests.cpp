@@ -3,6 +3,7 @@
 #include "../AllocationCounter.h"
 #include "../TestSignals.h"
 
+#include "editor/WindowSizing.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -222,8 +223,12 @@ TEST (HostedVst3, OpensItsEditorWithoutTouchingTheParameters)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        EXPECT_EQ (editor->getWidth(), 1000);
-        EXPECT_EQ (editor->getHeight(), 600);
+        // Sized from the screen: the only display of the test's virtual X server.
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        ASSERT_NE (display, nullptr);
+        const auto expected = vantrel::WindowSizing::compute (display->userArea.getWidth(), display->userArea.getHeight());
+        EXPECT_EQ (editor->getWidth(), expected.width);
+        EXPECT_EQ (editor->getHeight(), expected.height);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // a few panel ticks
     }
 

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "DialogLookAndFeel.h"
+#include "IconButton.h"
+#include "MenuBarLookAndFeel.h"
+
+#include <functional>
+
+class PresettableProcessor;
+
+/** The strip across the top of the editor: the preset button, which names the current preset
+    and opens the preset menu, and the "Save" button. It owns the look of the menus and dialogs
+    it opens, and reaches the processor only through its preset interface. */
+class MenuBar : public juce::Component,
+                private juce::Timer
+{
+public:
+    enum class ResolutionMode { Auto = 0, Low = 1, Medium = 2, High = 3 };
+
+    MenuBar();
+    ~MenuBar() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    /** Rewrites the preset button's label from the current preset (also on every timer tick). */
+    void refreshPresetButtonText();
+
+    /** True when a user preset of this name (trimmed, letter case ignored) exists. */
+    bool userPresetExists (const juce::String& name) const;
+
+    void showPresetMenu();
+    /** Where and how the preset menu opens: at the preset button, sized from the bar's height. */
+    juce::PopupMenu::Options presetMenuOptions();
+    /** The preset menu as it would open now; empty without a processor. */
+    juce::PopupMenu buildPresetMenu();
+    /** What a chosen preset menu item does (0: dismissed). */
+    void handlePresetMenuResult (int itemId);
+
+    void showSettingsMenu();
+    juce::PopupMenu::Options settingsMenuOptions();
+    juce::PopupMenu buildSettingsMenu();
+    void handleSettingsMenuResult (int itemId);
+
+    // The preset dialogs.
+    void showSavePresetDialog();
+    void saveUserPresetWithOverwritePrompt (const juce::String& name);
+    void showRenamePresetDialog (const juce::String& name);
+    void renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName);
+    void confirmDeletePreset (const juce::String& name);
+    void showSuccessMessage (const juce::String& title, const juce::String& message);
+    void centerDialogInWindow (juce::AlertWindow& window);
+
+    /** The name the save prompt proposes. */
+    juce::String defaultPresetName() const;
+
+    /** Sets the menus' item font, header font and item height from the bar's height. */
+    void updateMenuSizes();
+
+    PresettableProcessor* processor = nullptr;
+
+    IconButton presetButton { "Preset" };
+    IconButton saveButton { "Save" };
+    IconButton settingsButton { "Settings" };
+
+    MenuBarLookAndFeel menuLookAndFeel;
+    DialogLookAndFeel dialogLookAndFeel;
+
+    const juce::Colour backgroundColour { 0xff0a0b0c };
+
+    ResolutionMode resolutionMode = ResolutionMode::Auto;
+    std::function<void (ResolutionMode)> onResolutionChanged;
+
+    static constexpr int factoryItemBase = 1000;
+    static constexpr int loadItemBase = 2000;
+    static constexpr int renameItemBase = 5000;
+    static constexpr int deleteItemBase = 8000;
+    static constexpr int lastPresetItemId = 902000;
+    static constexpr int resolutionItemBase = 910001;
+
+    static constexpr int labelRefreshMs = 125;
+    static constexpr int successMessageMs = 3000;
+    static constexpr int minimumDialogHeight = 175;
+
+private:
+    void timerCallback() override;
+
+    std::unique_ptr<juce::AlertWindow> createDialog (const juce::String& title, const juce::String& message,
+                                                     juce::MessageBoxIconType icon);
+    using DialogCompletion = std::function<void (int result, MenuBar& bar)>;
+    /** Places the window, shows it modally and runs the completion with the bar, if the bar
+        still exists when the user answers. */
+    void showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompletion completion);
+    void showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> onOverwrite);
+    void showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                         const juce::String& initialName, std::function<void (MenuBar&, const juce::String&)> onName);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)
+};

@@ -1,0 +1,214 @@
+// The preset dialogs of the menu bar: save, rename, delete, the overwrite prompt and the
+// self-closing success message.
+
+#include "MenuBar.h"
+#include "PresetNaming.h"
+
+#include "presets/PresettableProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+    juce::String quoted (const juce::String& s) { return "\"" + s + "\""; }
+
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+}
+
+std::unique_ptr<juce::AlertWindow> MenuBar::createDialog (const juce::String& title, const juce::String& message,
+                                                          juce::MessageBoxIconType icon)
+{
+    auto window = std::make_unique<juce::AlertWindow> (title, message, icon);
+
+    // Before anything is added, so the window measures its content in our fonts.
+    window->setLookAndFeel (&dialogLookAndFeel);
+    return window;
+}
+
+void MenuBar::centerDialogInWindow (juce::AlertWindow& window)
+{
+    juce::Component* anchor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+
+    if (anchor == nullptr)
+        anchor = getTopLevelComponent();
+
+    const auto anchorBounds = anchor->getScreenBounds();
+    const auto width = juce::jmin (window.getWidth(), anchorBounds.getWidth());
+    const auto height = juce::jmin (juce::jmax (window.getHeight(), minimumDialogHeight), anchorBounds.getHeight());
+
+    window.setSize (width, height);
+    window.setCentrePosition (window.getParentComponent() == nullptr
+                                  ? anchorBounds.getCentre()
+                                  : window.getParentComponent()->getLocalPoint (nullptr, anchorBounds.getCentre()));
+}
+
+void MenuBar::showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompletion completion)
+{
+    centerDialogInWindow (*window);
+
+    window->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [bar = juce::Component::SafePointer<MenuBar> (this), completion] (int result)
+                                 {
+                                     if (bar != nullptr && bar->processor != nullptr)
+                                         completion (result, *bar);
+                                 }),
+                             true);
+    window.release(); // deleted when dismissed
+}
+
+void MenuBar::showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                              const juce::String& initialName,
+                              std::function<void (MenuBar&, const juce::String&)> onName)
+{
+    auto window = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor ("presetName", initialName, "Preset Name:");
+    window->addButton (confirmText, 1, returnKey);
+    window->addButton ("Cancel", 0, escapeKey);
+    centerDialogInWindow (*window);
+
+    // Not deleted on dismissal: the callback reads the typed name first, then deletes the
+    // window whatever the answer, and also when the bar has gone meanwhile.
+    auto* prompt = window.release();
+    prompt->enterModalState (true,
+                             juce::ModalCallbackFunction::create (
+                                 [bar = juce::Component::SafePointer<MenuBar> (this), prompt, onName] (int result)
+                                 {
+                                     const std::unique_ptr<juce::AlertWindow> owned (prompt);
+
+                                     if (result != 1 || bar == nullptr || bar->processor == nullptr)
+                                         return;
+
+                                     juce::String text;
+
+                                     if (auto* field = owned->getTextEditor ("presetName"))
+                                         text = field->getText();
+
+                                     onName (*bar, text.trim());
+                                 }),
+                             false);
+}
+
+void MenuBar::showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> onOverwrite)
+{
+    auto window = createDialog ("Overwrite Preset?",
+                                "A preset named " + quoted (name) + " already exists.\nDo you want to overwrite it?",
+                                juce::MessageBoxIconType::WarningIcon);
+    window->addButton ("Overwrite", 1, returnKey);
+    window->addButton ("Cancel", 0, escapeKey);
+
+    showDialog (std::move (window), [onOverwrite] (int result, MenuBar& bar)
+    {
+        if (result == 1)
+            onOverwrite (bar);
+    });
+}
+
+juce::String MenuBar::defaultPresetName() const
+{
+    return processor != nullptr ? vantrel::presetnaming::defaultSaveName (*processor) : juce::String ("MyPreset");
+}
+
+void MenuBar::showSavePresetDialog()
+{
+    if (processor == nullptr)
+        return;
+
+    showNamePrompt ("Save Preset", "Enter a name:", "Save", defaultPresetName(), [] (MenuBar& bar, const juce::String& name)
+    {
+        if (name.isNotEmpty())
+            bar.saveUserPresetWithOverwritePrompt (name);
+    });
+}
+
+void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
+{
+    if (processor == nullptr)
+        return;
+
+    const auto save = [name] (MenuBar& bar)
+    {
+        if (bar.processor->saveUserPreset (name))
+        {
+            bar.refreshPresetButtonText();
+            bar.showSuccessMessage ("Success", "Preset " + quoted (name) + " has been saved.");
+        }
+    };
+
+    if (userPresetExists (name))
+        showOverwritePrompt (name, save);
+    else
+        save (*this);
+}
+
+void MenuBar::showRenamePresetDialog (const juce::String& name)
+{
+    if (processor == nullptr)
+        return;
+
+    showNamePrompt ("Rename Preset", "Enter a new name:", "Rename", name, [name] (MenuBar& bar, const juce::String& newName)
+    {
+        const auto oldName = name.trim();
+
+        if (oldName.isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
+            return;
+
+        if (bar.userPresetExists (newName))
+        {
+            bar.renamePresetWithOverwritePrompt (oldName, newName);
+        }
+        else if (bar.processor->renameUserPreset (oldName, newName))
+        {
+            bar.refreshPresetButtonText();
+            bar.showSuccessMessage ("Success", "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
+        }
+    });
+}
+
+void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName)
+{
+    showOverwritePrompt (newName, [oldName, newName] (MenuBar& bar)
+    {
+        if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName))
+        {
+            bar.refreshPresetButtonText();
+            bar.showSuccessMessage ("Success", "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
+        }
+    });
+}
+
+void MenuBar::confirmDeletePreset (const juce::String& name)
+{
+    if (processor == nullptr)
+        return;
+
+    auto window = createDialog ("Delete Preset?", "Are you sure you want to delete " + quoted (name) + "?",
+                                juce::MessageBoxIconType::WarningIcon);
+    window->addButton ("Delete", 1, returnKey);
+    window->addButton ("Cancel", 0, escapeKey);
+
+    showDialog (std::move (window), [name] (int result, MenuBar& bar)
+    {
+        if (result == 1 && bar.processor->deleteUserPreset (name))
+        {
+            bar.refreshPresetButtonText();
+            bar.showSuccessMessage ("Success", "Preset " + quoted (name) + " has been deleted.");
+        }
+    });
+}
+
+void MenuBar::showSuccessMessage (const juce::String& title, const juce::String& message)
+{
+    auto window = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
+    window->addButton ("OK", 1, returnKey);
+
+    const juce::Component::SafePointer<juce::Component> shown (window.get());
+    showDialog (std::move (window), [] (int, MenuBar&) {});
+
+    juce::Timer::callAfterDelay (successMessageMs, [shown]
+    {
+        if (shown != nullptr)
+            shown->exitModalState (0);
+    });
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class PresettableProcessor;
+
+/** The naming rules of the preset dialogs, apart from any window. */
+namespace vantrel::presetnaming
+{
+
+bool containsIgnoringCase (const juce::StringArray& names, const juce::String& name);
+
+/** What the save prompt proposes: the current user preset's name, else "MyPreset", else
+    "MyPreset1", "MyPreset2", … whichever is free first (letter case ignored). */
+juce::String defaultSaveName (const PresettableProcessor&);
+
+/** A name that newName can be moved to while another preset takes its place:
+    newName + "__backup", or with a number after it when that is taken too. */
+juce::String backupNameFor (const PresettableProcessor&, const juce::String& newName);
+
+/** Renames oldName onto the existing preset newName without ever losing either of them: the
+    existing one is moved to a backup name first and deleted only after the rename succeeded,
+    or moved back when it failed. */
+bool renameOntoExisting (PresettableProcessor&, const juce::String& oldName, const juce::String& newName);
+
+} // namespace vantrel::presetnaming

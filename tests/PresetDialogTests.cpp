@@ -1,0 +1,394 @@
+// The preset dialogs driven as a user drives them: typed names, buttons, Return and Escape.
+
+#include "TempHome.h"
+#include "UiDriver.h"
+
+#include "editor/PluginEditor.h"
+#include "editor/PresetNaming.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel::test;
+
+namespace
+{
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+    const juce::String arrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe"));
+
+    struct Dialogs : ::testing::Test
+    {
+        Dialogs() { editor.setSize (1056, 656); }
+        ~Dialogs() override { dismissAllDialogs(); }
+
+        MenuBar& bar() { return editor.getMenuBar(); }
+        float attack() { return processor.parameterState.getRawParameterValue ("attack")->load(); }
+
+        void saveWithAttack (const juce::String& name, float value)
+        {
+            processor.setParamValue ("attack", value);
+            ASSERT_TRUE (processor.saveUserPreset (name));
+        }
+
+        float storedAttack (const juce::String& name)
+        {
+            VantrelAudioProcessor reader;
+            EXPECT_TRUE (reader.loadUserPreset (name)) << name;
+            return reader.parameterState.getRawParameterValue ("attack")->load();
+        }
+
+        /** Types into the open name prompt and presses Return there. */
+        void answerNamePrompt (const juce::String& name)
+        {
+            auto* prompt = openDialog();
+            ASSERT_NE (prompt, nullptr);
+            auto* field = prompt->getTextEditor ("presetName");
+            ASSERT_NE (field, nullptr);
+            typeInto (*field, name);
+            pressKey (*field, returnKey);
+        }
+
+        void expectSuccess (const juce::String& message)
+        {
+            auto* dialog = openDialog();
+            ASSERT_NE (dialog, nullptr) << "no success message";
+            EXPECT_EQ (dialog->getName(), "Success");
+            EXPECT_EQ (dialogMessage (*dialog), message);
+            EXPECT_EQ (buttonTexts (*dialog), juce::StringArray ("OK"));
+            pressKey (*dialog, returnKey);
+            EXPECT_EQ (openDialog(), nullptr);
+        }
+
+        TempHome home;
+        VantrelAudioProcessor processor;
+        VantrelAudioProcessorEditor editor { processor };
+    };
+}
+
+TEST_F (Dialogs, SavePromptProposesAFreeDefaultName)
+{
+    struct Case { std::vector<const char*> existing; const char* proposed; };
+    const Case cases[] = {
+        { {}, "MyPreset" },
+        { { "mypreset" }, "MyPreset1" },               // taken in other letter case
+        { { "MyPreset", "MYPRESET1" }, "MyPreset2" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto& name : processor.getUserPresetNames())
+            processor.deleteUserPreset (name);
+
+        for (auto* name : c.existing)
+            ASSERT_TRUE (processor.saveUserPreset (name));
+
+        processor.applyFactoryPreset ("Snare Snap"); // a factory preset is current
+
+        bar().showSavePresetDialog();
+        auto* prompt = openDialog();
+        ASSERT_NE (prompt, nullptr);
+        EXPECT_EQ (prompt->getName(), "Save Preset");
+        EXPECT_EQ (dialogMessage (*prompt), "Enter a name:");
+        EXPECT_EQ (buttonTexts (*prompt), juce::StringArray ("Save", "Cancel"));
+        EXPECT_EQ (prompt->getTextEditorContents ("presetName"), c.proposed);
+        pressKey (*prompt, escapeKey);
+        EXPECT_EQ (openDialog(), nullptr);
+    }
+}
+
+TEST_F (Dialogs, AllNineThousandNineHundredNinetyNineNumberedNamesTakenGivesTheFallback)
+{
+    struct Store : PresettableProcessor
+    {
+        juce::StringArray getFactoryPresetNames() const override { return {}; }
+        juce::StringArray getUserPresetNames() const override { return names; }
+        void applyFactoryPreset (const juce::String&) override {}
+        bool saveUserPreset (const juce::String&) override { return false; }
+        bool loadUserPreset (const juce::String&) override { return false; }
+        bool deleteUserPreset (const juce::String&) override { return false; }
+        bool renameUserPreset (const juce::String&, const juce::String&) override { return false; }
+        juce::String getCurrentPresetName() const override { return current; }
+        juce::String getCurrentPresetDisplayName() const override { return current; }
+        bool isCurrentPresetUser() const override { return user; }
+
+        juce::StringArray names;
+        juce::String current;
+        bool user = false;
+    } store;
+
+    store.names.add ("MyPreset");
+
+    for (int k = 1; k <= 9999; ++k)
+        store.names.add ("mypreset" + juce::String (k));
+
+    EXPECT_EQ (vantrel::presetnaming::defaultSaveName (store), "MyPreset_New");
+
+    store.user = true;
+    store.current = "  Kick Room ";
+    EXPECT_EQ (vantrel::presetnaming::defaultSaveName (store), "Kick Room");
+}
+
+TEST_F (Dialogs, ReturnSavesAndConfirmsEscapeAndBlankNamesDoNothing)
+{
+    bar().showSavePresetDialog();
+    answerNamePrompt ("  Kick Room  ");
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick Room"));
+    EXPECT_EQ (bar().presetButton.getLabel(), "Kick Room" + arrow);
+    expectSuccess ("Preset \"Kick Room\" has been saved.");
+
+    bar().showSavePresetDialog();
+    auto* prompt = openDialog();
+    ASSERT_NE (prompt, nullptr);
+    typeInto (*prompt->getTextEditor ("presetName"), "Other");
+    pressKey (*prompt->getTextEditor ("presetName"), escapeKey);
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick Room"));
+
+    for (const juce::String blank : { "", "   " })
+    {
+        bar().showSavePresetDialog();
+        answerNamePrompt (blank);
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick Room"));
+    }
+}
+
+TEST_F (Dialogs, SavingOverAnExistingNameAsksFirst)
+{
+    saveWithAttack ("Kick", -4.0f);
+    processor.setParamValue ("attack", 6.0f);
+
+    // Other letter case still counts as the same preset.
+    bar().showSavePresetDialog();
+    answerNamePrompt ("KICK");
+    auto* overwrite = openDialog();
+    ASSERT_NE (overwrite, nullptr);
+    EXPECT_EQ (overwrite->getName(), "Overwrite Preset?");
+    EXPECT_EQ (dialogMessage (*overwrite), "A preset named \"KICK\" already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ (buttonTexts (*overwrite), juce::StringArray ("Overwrite", "Cancel"));
+
+    clickButton (*overwrite, "Cancel");
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_FLOAT_EQ (storedAttack ("Kick"), -4.0f);
+
+    // With the current user preset, the prompt proposes its name, and Overwrite saves.
+    ASSERT_TRUE (processor.loadUserPreset ("Kick"));
+    processor.setParamValue ("attack", 6.0f);
+    bar().showSavePresetDialog();
+    EXPECT_EQ (openDialog()->getTextEditorContents ("presetName"), "Kick");
+    pressKey (*openDialog()->getTextEditor ("presetName"), returnKey);
+    ASSERT_NE (openDialog(), nullptr);
+    clickButton (*openDialog(), "Overwrite");
+    expectSuccess ("Preset \"Kick\" has been saved.");
+    EXPECT_FLOAT_EQ (storedAttack ("Kick"), 6.0f);
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
+}
+
+TEST_F (Dialogs, NamesThatDifferOnlyInDroppedCharactersReplaceWithoutAsking)
+{
+    saveWithAttack ("Kick", -4.0f);
+    processor.setParamValue ("attack", 3.0f);
+
+    bar().showSavePresetDialog();
+    answerNamePrompt ("Kick!");
+    expectSuccess ("Preset \"Kick!\" has been saved.");
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
+    EXPECT_FLOAT_EQ (storedAttack ("Kick"), 3.0f);
+
+    // A name made only of dropped characters still lands inside the preset folder.
+    bar().showSavePresetDialog();
+    answerNamePrompt ("../../");
+    expectSuccess ("Preset \"../../\" has been saved.");
+    EXPECT_TRUE (processor.getPresetManager().getPresetDirectory().getChildFile ("Preset.xml").existsAsFile());
+}
+
+TEST_F (Dialogs, AFailedSaveShowsNothingAndKeepsTheLabel)
+{
+    // A file where the maker's folder should be: nothing can be written.
+    auto blocker = processor.getPresetManager().getBaseDirectory().getParentDirectory().getParentDirectory();
+    blocker.getParentDirectory().createDirectory();
+    ASSERT_TRUE (blocker.replaceWithText ("in the way"));
+
+    processor.applyFactoryPreset ("Snare Snap");
+    bar().refreshPresetButtonText();
+    bar().showSavePresetDialog();
+    answerNamePrompt ("Kick");
+    EXPECT_EQ (openDialog(), nullptr);
+    pump (200);
+    EXPECT_EQ (bar().presetButton.getLabel(), "Snare Snap" + arrow);
+    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
+}
+
+TEST_F (Dialogs, RenameMovesThePresetAndIgnoresBlankOrSameNames)
+{
+    saveWithAttack ("Kick", -4.0f);
+    ASSERT_TRUE (processor.loadUserPreset ("Kick"));
+
+    for (const juce::String ignored : { "kick", "   ", "" })
+    {
+        bar().showRenamePresetDialog ("Kick");
+        auto* prompt = openDialog();
+        ASSERT_NE (prompt, nullptr);
+        EXPECT_EQ (dialogMessage (*prompt), "Enter a new name:");
+        EXPECT_EQ (buttonTexts (*prompt), juce::StringArray ("Rename", "Cancel"));
+        answerNamePrompt (ignored);
+        EXPECT_EQ (openDialog(), nullptr) << ignored;
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
+    }
+
+    bar().showRenamePresetDialog ("Kick");
+    answerNamePrompt ("Kick Room");
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick Room"));
+    EXPECT_EQ (bar().presetButton.getLabel(), "Kick Room" + arrow);
+    expectSuccess ("Preset \"Kick\" was renamed to \"Kick Room\".");
+}
+
+TEST_F (Dialogs, RenamingOntoAnExistingPresetSwapsThroughABackup)
+{
+    saveWithAttack ("Kick", -4.0f);
+    saveWithAttack ("Snare", 5.0f);
+    saveWithAttack ("Snare__backup", 9.0f); // someone's own preset, not ours to touch
+    ASSERT_TRUE (processor.loadUserPreset ("Snare"));
+
+    bar().showRenamePresetDialog ("Kick");
+    answerNamePrompt ("snare");
+    auto* overwrite = openDialog();
+    ASSERT_NE (overwrite, nullptr);
+    EXPECT_EQ (dialogMessage (*overwrite), "A preset named \"snare\" already exists.\nDo you want to overwrite it?");
+    clickButton (*overwrite, "Overwrite");
+
+    expectSuccess ("Preset \"Kick\" was renamed to \"snare\".");
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("snare", "Snare__backup"));
+    EXPECT_FLOAT_EQ (storedAttack ("snare"), -4.0f);
+    EXPECT_FLOAT_EQ (storedAttack ("Snare__backup"), 9.0f);
+
+    // The overwritten preset was current: now no particular preset is.
+    EXPECT_EQ (processor.getCurrentPresetName(), "Presets");
+    EXPECT_FALSE (processor.isCurrentPresetUser());
+    EXPECT_EQ (bar().presetButton.getLabel(), "Presets" + arrow);
+}
+
+TEST (RenameSwap, NeverLosesEitherPreset)
+{
+    // A store that records every call and fails the renames it is told to.
+    struct Store : PresettableProcessor
+    {
+        juce::StringArray getFactoryPresetNames() const override { return {}; }
+        juce::StringArray getUserPresetNames() const override { return names; }
+        void applyFactoryPreset (const juce::String&) override {}
+        bool saveUserPreset (const juce::String&) override { return false; }
+        bool loadUserPreset (const juce::String&) override { return false; }
+        juce::String getCurrentPresetName() const override { return {}; }
+        juce::String getCurrentPresetDisplayName() const override { return {}; }
+        bool isCurrentPresetUser() const override { return false; }
+
+        bool deleteUserPreset (const juce::String& name) override
+        {
+            log.add ("delete " + name);
+            const auto had = names.contains (name);
+            names.removeString (name);
+            return had;
+        }
+
+        bool renameUserPreset (const juce::String& from, const juce::String& to) override
+        {
+            const auto call = "rename " + from + " > " + to;
+            log.add (call);
+
+            if (failing.contains (call) || ! names.contains (from))
+                return false;
+
+            names.set (names.indexOf (from), to);
+            return true;
+        }
+
+        juce::StringArray names { "A", "B", "b__backup" }, failing, log;
+    };
+
+    struct Case
+    {
+        const char* failingCall;
+        bool succeeds;
+        juce::StringArray log, namesAfter;
+    };
+
+    // "b__backup" is taken (letter case ignored), so the swap goes through "B__backup1".
+    const Case cases[] = {
+        { "", true, { "rename B > B__backup1", "rename A > B", "delete B__backup1" }, { "B", "b__backup" } },
+        { "rename B > B__backup1", false, { "rename B > B__backup1" }, { "A", "B", "b__backup" } },
+        { "rename A > B", false, { "rename B > B__backup1", "rename A > B", "rename B__backup1 > B" }, { "A", "B", "b__backup" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Store store;
+        store.failing.add (c.failingCall);
+        EXPECT_EQ (vantrel::presetnaming::renameOntoExisting (store, "A", "B"), c.succeeds) << c.failingCall;
+        EXPECT_EQ (store.log, c.log) << c.failingCall;
+        EXPECT_EQ (store.names, c.namesAfter) << c.failingCall;
+    }
+}
+
+TEST_F (Dialogs, DeletingTheCurrentPresetResetsTheLabel)
+{
+    saveWithAttack ("Kick", -4.0f);
+    ASSERT_TRUE (processor.loadUserPreset ("Kick"));
+    bar().refreshPresetButtonText();
+
+    bar().confirmDeletePreset ("Kick");
+    auto* confirm = openDialog();
+    ASSERT_NE (confirm, nullptr);
+    EXPECT_EQ (confirm->getName(), "Delete Preset?");
+    EXPECT_EQ (buttonTexts (*confirm), juce::StringArray ("Delete", "Cancel"));
+    pressKey (*confirm, escapeKey);
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
+
+    bar().confirmDeletePreset ("Kick");
+    pressKey (*openDialog(), returnKey);
+    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
+    EXPECT_EQ (bar().presetButton.getLabel(), "Presets" + arrow);
+    expectSuccess ("Preset \"Kick\" has been deleted.");
+
+    // A preset that vanished before the answer: no message.
+    saveWithAttack ("Snare", 1.0f);
+    bar().confirmDeletePreset ("Snare");
+    processor.getPresetManager().getPresetFile ("Snare").deleteFile();
+    clickButton (*openDialog(), "Delete");
+    EXPECT_EQ (openDialog(), nullptr);
+}
+
+TEST_F (Dialogs, SuccessMessageClosesItselfAfterThreeSeconds)
+{
+    bar().showSuccessMessage ("Success", "Preset \"Kick\" has been saved.");
+    juce::Component::SafePointer<juce::AlertWindow> message (openDialog());
+    ASSERT_NE (message, nullptr);
+
+    pump (2700);
+    EXPECT_NE (message, nullptr);
+    pump (600);
+    EXPECT_EQ (message, nullptr);
+    EXPECT_EQ (openDialog(), nullptr);
+}
+
+TEST_F (Dialogs, DialogsFitTheEditorAndAreCentredOverIt)
+{
+    struct Case { int editorW, editorH; };
+    const Case cases[] = { { 1056, 656 }, { 322, 200 }, { 300, 150 } };
+
+    for (const auto& c : cases)
+    {
+        editor.setSize (c.editorW, c.editorH);
+        bar().showSuccessMessage ("Success", "A message");
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+
+        EXPECT_LE (dialog->getWidth(), c.editorW);
+        EXPECT_LE (dialog->getHeight(), c.editorH);
+        EXPECT_EQ (dialog->getHeight(), juce::jmin (juce::jmax (dialog->getHeight(), 175), c.editorH));
+        EXPECT_GE (dialog->getHeight(), juce::jmin (175, c.editorH));
+        EXPECT_LE ((dialog->getScreenBounds().getCentre() - editor.getScreenBounds().getCentre()).getDistanceFromOrigin(), 1);
+
+        clickButton (*dialog, "OK");
+    }
+}

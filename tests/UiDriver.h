@@ -1,0 +1,90 @@
+#pragma once
+
+#include "editor/DialogLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vantrel::test
+{
+
+/** Runs the message loop for a while, so timers, clicks and modal callbacks get delivered. */
+inline void pump (int milliseconds = 50)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** The dialog that is waiting for an answer, if any. */
+inline juce::AlertWindow* openDialog()
+{
+    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+}
+
+/** Delivers a key as the window would: to the component, then up its parents until one takes it. */
+inline void pressKey (juce::Component& target, const juce::KeyPress& key)
+{
+    for (auto* c = &target; c != nullptr; c = c->getParentComponent())
+        if (c->keyPressed (key))
+            break;
+
+    pump();
+}
+
+/** Types over the field's whole text, one key at a time. */
+inline void typeInto (juce::TextEditor& field, const juce::String& text)
+{
+    // A field announces its initial text asynchronously; a person cannot type before that.
+    pump (20);
+    field.selectAll();
+
+    if (text.isEmpty())
+        field.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+
+    for (auto character : text)
+        field.keyPressed (juce::KeyPress (0, juce::ModifierKeys(), character));
+}
+
+/** The message text of a dialog (the window keeps it only in its accessible description). */
+inline juce::String dialogMessage (juce::AlertWindow& window)
+{
+    return window.getDescription().fromFirstOccurrenceOf (window.getName() + ". ", false, false);
+}
+
+inline bool clickButton (juce::AlertWindow& window, const juce::String& buttonText)
+{
+    for (auto* button : DialogLookAndFeel::alertButtons (window))
+    {
+        if (button->getButtonText() == buttonText)
+        {
+            button->triggerClick();
+            pump();
+            return true;
+        }
+    }
+
+    return false;
+}
+
+inline juce::StringArray buttonTexts (juce::AlertWindow& window)
+{
+    juce::StringArray texts;
+
+    for (auto* button : DialogLookAndFeel::alertButtons (window))
+        texts.add (button->getButtonText());
+
+    return texts;
+}
+
+/** Answers every open dialog with "Cancel" (result 0), so a test leaves none behind. */
+inline void dismissAllDialogs()
+{
+    for (int guard = 0; guard < 20 && juce::Component::getCurrentlyModalComponent() != nullptr; ++guard)
+    {
+        juce::Component::getCurrentlyModalComponent()->exitModalState (0);
+        pump (20);
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (20);
+}
+
+} // namespace vantrel::test
