@@ -17,6 +17,43 @@ namespace
     const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
     const juce::String arrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe"));
 
+    /** A preset store in memory that records every change and fails the renames it is told to. */
+    struct FakePresetStore : PresettableProcessor
+    {
+        juce::StringArray getFactoryPresetNames() const override { return {}; }
+        juce::StringArray getUserPresetNames() const override { return names; }
+        void applyFactoryPreset (const juce::String&) override {}
+        bool saveUserPreset (const juce::String&) override { return false; }
+        bool loadUserPreset (const juce::String&) override { return false; }
+        juce::String getCurrentPresetName() const override { return current; }
+        juce::String getCurrentPresetDisplayName() const override { return current; }
+        bool isCurrentPresetUser() const override { return currentIsUser; }
+
+        bool deleteUserPreset (const juce::String& name) override
+        {
+            log.add ("delete " + name);
+            const auto had = names.contains (name);
+            names.removeString (name);
+            return had;
+        }
+
+        bool renameUserPreset (const juce::String& from, const juce::String& to) override
+        {
+            const auto call = "rename " + from + " > " + to;
+            log.add (call);
+
+            if (failing.contains (call) || ! names.contains (from))
+                return false;
+
+            names.set (names.indexOf (from), to);
+            return true;
+        }
+
+        juce::StringArray names, failing, log;
+        juce::String current;
+        bool currentIsUser = false;
+    };
+
     struct Dialogs : ::testing::Test
     {
         Dialogs() { editor.setSize (1056, 656); }
@@ -36,6 +73,13 @@ namespace
             VantrelAudioProcessor reader;
             EXPECT_TRUE (reader.loadUserPreset (name)) << name;
             return reader.parameterState.getRawParameterValue ("attack")->load();
+        }
+
+        /** Saves through the prompt as a user would: "Save", a typed name, Return. */
+        void saveThroughPrompt (const juce::String& name)
+        {
+            bar().showSavePresetDialog();
+            answerNamePrompt (name);
         }
 
         /** Types into the open name prompt and presses Return there. */
@@ -97,26 +141,9 @@ TEST_F (Dialogs, SavePromptProposesAFreeDefaultName)
     }
 }
 
-TEST_F (Dialogs, AllNineThousandNineHundredNinetyNineNumberedNamesTakenGivesTheFallback)
+TEST (DefaultSaveName, AllNumberedNamesTakenGivesTheFallbackAndAUserPresetItsOwnName)
 {
-    struct Store : PresettableProcessor
-    {
-        juce::StringArray getFactoryPresetNames() const override { return {}; }
-        juce::StringArray getUserPresetNames() const override { return names; }
-        void applyFactoryPreset (const juce::String&) override {}
-        bool saveUserPreset (const juce::String&) override { return false; }
-        bool loadUserPreset (const juce::String&) override { return false; }
-        bool deleteUserPreset (const juce::String&) override { return false; }
-        bool renameUserPreset (const juce::String&, const juce::String&) override { return false; }
-        juce::String getCurrentPresetName() const override { return current; }
-        juce::String getCurrentPresetDisplayName() const override { return current; }
-        bool isCurrentPresetUser() const override { return user; }
-
-        juce::StringArray names;
-        juce::String current;
-        bool user = false;
-    } store;
-
+    FakePresetStore store;
     store.names.add ("MyPreset");
 
     for (int k = 1; k <= 9999; ++k)
@@ -124,15 +151,14 @@ TEST_F (Dialogs, AllNineThousandNineHundredNinetyNineNumberedNamesTakenGivesTheF
 
     EXPECT_EQ (vantrel::presetnaming::defaultSaveName (store), "MyPreset_New");
 
-    store.user = true;
+    store.currentIsUser = true;
     store.current = "  Kick Room ";
     EXPECT_EQ (vantrel::presetnaming::defaultSaveName (store), "Kick Room");
 }
 
 TEST_F (Dialogs, ReturnSavesAndConfirmsEscapeAndBlankNamesDoNothing)
 {
-    bar().showSavePresetDialog();
-    answerNamePrompt ("  Kick Room  ");
+    saveThroughPrompt ("  Kick Room  ");
     EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick Room"));
     EXPECT_EQ (bar().presetButton.getLabel(), "Kick Room" + arrow);
     expectSuccess ("Preset \"Kick Room\" has been saved.");
@@ -147,8 +173,7 @@ TEST_F (Dialogs, ReturnSavesAndConfirmsEscapeAndBlankNamesDoNothing)
 
     for (const juce::String blank : { "", "   " })
     {
-        bar().showSavePresetDialog();
-        answerNamePrompt (blank);
+        saveThroughPrompt (blank);
         EXPECT_EQ (openDialog(), nullptr);
         EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick Room"));
     }
@@ -160,8 +185,7 @@ TEST_F (Dialogs, SavingOverAnExistingNameAsksFirst)
     processor.setParamValue ("attack", 6.0f);
 
     // Other letter case still counts as the same preset.
-    bar().showSavePresetDialog();
-    answerNamePrompt ("KICK");
+    saveThroughPrompt ("KICK");
     auto* overwrite = openDialog();
     ASSERT_NE (overwrite, nullptr);
     EXPECT_EQ (overwrite->getName(), "Overwrite Preset?");
@@ -190,15 +214,13 @@ TEST_F (Dialogs, NamesThatDifferOnlyInDroppedCharactersReplaceWithoutAsking)
     saveWithAttack ("Kick", -4.0f);
     processor.setParamValue ("attack", 3.0f);
 
-    bar().showSavePresetDialog();
-    answerNamePrompt ("Kick!");
+    saveThroughPrompt ("Kick!");
     expectSuccess ("Preset \"Kick!\" has been saved.");
     EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
     EXPECT_FLOAT_EQ (storedAttack ("Kick"), 3.0f);
 
     // A name made only of dropped characters still lands inside the preset folder.
-    bar().showSavePresetDialog();
-    answerNamePrompt ("../../");
+    saveThroughPrompt ("../../");
     expectSuccess ("Preset \"../../\" has been saved.");
     EXPECT_TRUE (processor.getPresetManager().getPresetDirectory().getChildFile ("Preset.xml").existsAsFile());
 }
@@ -212,8 +234,7 @@ TEST_F (Dialogs, AFailedSaveShowsNothingAndKeepsTheLabel)
 
     processor.applyFactoryPreset ("Snare Snap");
     bar().refreshPresetButtonText();
-    bar().showSavePresetDialog();
-    answerNamePrompt ("Kick");
+    saveThroughPrompt ("Kick");
     EXPECT_EQ (openDialog(), nullptr);
     pump (200);
     EXPECT_EQ (bar().presetButton.getLabel(), "Snare Snap" + arrow);
@@ -271,41 +292,6 @@ TEST_F (Dialogs, RenamingOntoAnExistingPresetSwapsThroughABackup)
 
 TEST (RenameSwap, NeverLosesEitherPreset)
 {
-    // A store that records every call and fails the renames it is told to.
-    struct Store : PresettableProcessor
-    {
-        juce::StringArray getFactoryPresetNames() const override { return {}; }
-        juce::StringArray getUserPresetNames() const override { return names; }
-        void applyFactoryPreset (const juce::String&) override {}
-        bool saveUserPreset (const juce::String&) override { return false; }
-        bool loadUserPreset (const juce::String&) override { return false; }
-        juce::String getCurrentPresetName() const override { return {}; }
-        juce::String getCurrentPresetDisplayName() const override { return {}; }
-        bool isCurrentPresetUser() const override { return false; }
-
-        bool deleteUserPreset (const juce::String& name) override
-        {
-            log.add ("delete " + name);
-            const auto had = names.contains (name);
-            names.removeString (name);
-            return had;
-        }
-
-        bool renameUserPreset (const juce::String& from, const juce::String& to) override
-        {
-            const auto call = "rename " + from + " > " + to;
-            log.add (call);
-
-            if (failing.contains (call) || ! names.contains (from))
-                return false;
-
-            names.set (names.indexOf (from), to);
-            return true;
-        }
-
-        juce::StringArray names { "A", "B", "b__backup" }, failing, log;
-    };
-
     struct Case
     {
         const char* failingCall;
@@ -322,7 +308,8 @@ TEST (RenameSwap, NeverLosesEitherPreset)
 
     for (const auto& c : cases)
     {
-        Store store;
+        FakePresetStore store;
+        store.names = { "A", "B", "b__backup" };
         store.failing.add (c.failingCall);
         EXPECT_EQ (vantrel::presetnaming::renameOntoExisting (store, "A", "B"), c.succeeds) << c.failingCall;
         EXPECT_EQ (store.log, c.log) << c.failingCall;

@@ -145,13 +145,28 @@ juce::PopupMenu MenuBar::buildPresetMenu()
     return menu;
 }
 
-juce::PopupMenu::Options MenuBar::presetMenuOptions()
+juce::PopupMenu::Options MenuBar::menuOptions (juce::Component& target, float widthInBarHeights, float minimumWidth)
 {
     updateMenuSizes();
     return juce::PopupMenu::Options()
-        .withTargetComponent (&presetButton)
-        .withMinimumWidth (nearest (juce::jmax (4.0f * (float) getHeight(), 180.0f)))
+        .withTargetComponent (&target)
+        .withMinimumWidth (nearest (juce::jmax (widthInBarHeights * (float) getHeight(), minimumWidth)))
         .withStandardItemHeight (menuLookAndFeel.itemHeight);
+}
+
+void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, void (MenuBar::*handler) (int))
+{
+    // The answer may come after the editor closed: then there is nothing left to act on.
+    menu.showMenuAsync (options, [bar = juce::Component::SafePointer<MenuBar> (this), handler] (int result)
+    {
+        if (bar != nullptr)
+            (bar.getComponent()->*handler) (result);
+    });
+}
+
+juce::PopupMenu::Options MenuBar::presetMenuOptions()
+{
+    return menuOptions (presetButton, 4.0f, 180.0f);
 }
 
 void MenuBar::showPresetMenu()
@@ -160,11 +175,7 @@ void MenuBar::showPresetMenu()
         return;
 
     const auto options = presetMenuOptions();
-    buildPresetMenu().showMenuAsync (options, [bar = juce::Component::SafePointer<MenuBar> (this)] (int result)
-    {
-        if (bar != nullptr)
-            bar->handlePresetMenuResult (result);
-    });
+    showMenu (buildPresetMenu(), options, &MenuBar::handlePresetMenuResult);
 }
 
 void MenuBar::handlePresetMenuResult (int itemId)
@@ -227,21 +238,13 @@ juce::PopupMenu MenuBar::buildSettingsMenu()
 
 juce::PopupMenu::Options MenuBar::settingsMenuOptions()
 {
-    updateMenuSizes();
-    return juce::PopupMenu::Options()
-        .withTargetComponent (&settingsButton)
-        .withMinimumWidth (nearest (juce::jmax (2.8f * (float) getHeight(), 130.0f)))
-        .withStandardItemHeight (menuLookAndFeel.itemHeight);
+    return menuOptions (settingsButton, 2.8f, 130.0f);
 }
 
 void MenuBar::showSettingsMenu()
 {
     const auto options = settingsMenuOptions();
-    buildSettingsMenu().showMenuAsync (options, [bar = juce::Component::SafePointer<MenuBar> (this)] (int result)
-    {
-        if (bar != nullptr)
-            bar->handleSettingsMenuResult (result);
-    });
+    showMenu (buildSettingsMenu(), options, &MenuBar::handleSettingsMenuResult);
 }
 
 void MenuBar::handleSettingsMenuResult (int itemId)

@@ -85,6 +85,10 @@ public:
 private:
     void timerCallback() override;
 
+    /** At the target, at least widthInBarHeights bar heights (and minimumWidth) wide. */
+    juce::PopupMenu::Options menuOptions (juce::Component& target, float widthInBarHeights, float minimumWidth);
+    void showMenu (juce::PopupMenu, const juce::PopupMenu::Options&, void (MenuBar::*handler) (int));
+
     std::unique_ptr<juce::AlertWindow> createDialog (const juce::String& title, const juce::String& message,
                                                      juce::MessageBoxIconType icon);
     using DialogCompletion = std::function<void (int result, MenuBar& bar)>;
