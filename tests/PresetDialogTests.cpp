@@ -136,6 +136,10 @@ TEST_F (Dialogs, SavePromptProposesAFreeDefaultName)
         EXPECT_EQ (dialogMessage (*prompt), "Enter a name:");
         EXPECT_EQ (buttonTexts (*prompt), juce::StringArray ("Save", "Cancel"));
         EXPECT_EQ (prompt->getTextEditorContents ("presetName"), c.proposed);
+
+        // When the window gains focus, the field takes it (not the Save button), so a name can
+        // be typed at once.
+        EXPECT_EQ (prompt->createKeyboardFocusTraverser()->getDefaultComponent (prompt), prompt->getTextEditor ("presetName"));
         pressKey (*prompt, escapeKey);
         EXPECT_EQ (openDialog(), nullptr);
     }

@@ -88,6 +88,15 @@ void MenuBar::showNamePrompt (const juce::String& title, const juce::String& mes
                                      onName (*bar, text.trim());
                                  }),
                              false);
+
+    // The name can be typed over at once, without a click into the field first: the field
+    // comes first in the focus order for when the window gains focus, and takes it now if
+    // the window already has it.
+    if (auto* field = prompt->getTextEditor ("presetName"))
+    {
+        field->setExplicitFocusOrder (1);
+        field->grabKeyboardFocus();
+    }
 }
 
 void MenuBar::showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> onOverwrite)
