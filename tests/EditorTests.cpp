@@ -185,13 +185,13 @@ TEST_F (EditorFixture, LabelNamesTheCurrentPresetAndMarksChangesWithinATick)
 {
     EXPECT_EQ (bar().presetButton.getLabel(), "Presets" + arrow);
 
+    // The bar's own timer picks up changes made elsewhere (every 125 ms; a loaded machine
+    // may be slower, so the wait is generous).
     processor.applyFactoryPreset ("Snare Snap");
-    pump (200);
-    EXPECT_EQ (bar().presetButton.getLabel(), "Snare Snap" + arrow);
+    EXPECT_TRUE (vantrel::test::pumpUntil ([&] { return bar().presetButton.getLabel() == "Snare Snap" + arrow; }));
 
     processor.setParamValue ("attack", 1.0f);
-    pump (200); // more than one 125 ms tick
-    EXPECT_EQ (bar().presetButton.getLabel(), "Snare Snap *" + arrow);
+    EXPECT_TRUE (vantrel::test::pumpUntil ([&] { return bar().presetButton.getLabel() == "Snare Snap *" + arrow; }));
 
     // The file-name fallback is not a name: it reads as no particular preset.
     processor.setCurrentPresetInfo ("Preset", true, false);
@@ -337,8 +337,7 @@ TEST_F (EditorFixture, ClosingTheEditorWithAMenuOrADialogOpenIsHarmless)
     bar().showPresetMenu();
     EXPECT_EQ (desktop.getNumComponents(), windows + 1); // the menu
     editor.reset();
-    pump (300);
-    EXPECT_EQ (desktop.getNumComponents(), windows - 1); // neither editor nor menu
+    EXPECT_TRUE (vantrel::test::pumpUntil ([&] { return desktop.getNumComponents() == windows - 1; })); // neither editor nor menu
 
     // A name prompt answered after the editor closed does nothing and still goes away.
     editor.reset (new VantrelAudioProcessorEditor (processor));

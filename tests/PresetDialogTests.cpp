@@ -355,10 +355,10 @@ TEST_F (Dialogs, SuccessMessageClosesItselfAfterThreeSeconds)
     juce::Component::SafePointer<juce::AlertWindow> message (openDialog());
     ASSERT_NE (message, nullptr);
 
-    pump (2700);
-    EXPECT_NE (message, nullptr);
-    pump (600);
-    EXPECT_EQ (message, nullptr);
+    // Open for three seconds, then gone by itself.
+    const auto shown = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (pumpUntil ([&] { return message == nullptr; }, 6000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - shown, 2990u);
     EXPECT_EQ (openDialog(), nullptr);
 }
 

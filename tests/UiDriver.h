@@ -13,6 +13,23 @@ inline void pump (int milliseconds = 50)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+/** Runs the message loop until the condition holds or the time is up; true when it holds. */
+template <typename Condition>
+bool pumpUntil (Condition condition, int maximumMilliseconds = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maximumMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        pump (10);
+    }
+
+    return true;
+}
+
 /** The dialog that is waiting for an answer, if any. */
 inline juce::AlertWindow* openDialog()
 {

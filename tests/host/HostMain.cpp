@@ -1,3 +1,5 @@
+#include "../TolerantXErrors.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@ int main (int argc, char** argv)
 
     int result = 0;
     {
+        vantrel::test::installTolerantXErrorHandler();
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
         result = RUN_ALL_TESTS();
     }
