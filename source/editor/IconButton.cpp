@@ -106,7 +106,7 @@ void IconButton::paintLabel (juce::Graphics& g, bool isHighlighted, bool isDown)
     const auto font = vantrel::makeFont (labelFontHeight (h), true);
     g.setFont (font);
     g.setColour (juce::Colour (labelColour));
-    g.drawFittedText (label, labelTextBox (w, h, font.getStringWidthFloat (label)),
+    g.drawFittedText (label, labelTextBox (w, h, vantrel::stringWidth (font, label)),
                       juce::Justification::centredLeft, 1);
 }
 

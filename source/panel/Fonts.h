@@ -17,4 +17,14 @@ inline juce::Font makeFont (float height, bool bold = false)
    #endif
 }
 
+/** The width of a text in a font, in pixels (JUCE 8 measures through GlyphArrangement). */
+inline float stringWidth (const juce::Font& font, const juce::String& text)
+{
+   #if JUCE_MAJOR_VERSION >= 8
+    return juce::GlyphArrangement::getStringWidth (font, text);
+   #else
+    return font.getStringWidthFloat (text);
+   #endif
+}
+
 } // namespace vantrel

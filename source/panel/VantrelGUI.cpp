@@ -397,7 +397,7 @@ void VantrelGUI::drawKnobCaption (juce::Graphics& g, const juce::Rectangle<float
 
     // Where the typeface is wider than the box (a long caption such as SENSITIVITY in a small
     // panel), squeeze it rather than cut letters off.
-    if (font.getStringWidthFloat (title) <= (float) titleBox.getWidth())
+    if (vantrel::stringWidth (font, title) <= (float) titleBox.getWidth())
         g.drawText (title, titleBox, juce::Justification::centred, false);
     else
         g.drawFittedText (title, titleBox, juce::Justification::centred, 1, 0.6f);
