@@ -170,7 +170,8 @@ TEST (PopupMenuDrawing, ItemsSeparatorsAndBackground)
         juce::Graphics g (background);
         lf.drawPopupMenuBackground (g, 100, 60);
     }
-    EXPECT_EQ (background.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_TRUE (near (background.getPixelAt (0, 0), 0xff101112, 2)); // opaque window: every pixel painted
+    EXPECT_TRUE (near (background.getPixelAt (99, 59), 0xff0f1011, 2));
     EXPECT_TRUE (near (background.getPixelAt (1, 30), 0xff384452));
     EXPECT_TRUE (near (background.getPixelAt (3, 30), juce::Colour (0xff101112).overlaidWith (juce::Colour (0xb44e4f51)).getARGB(), 3));
     EXPECT_TRUE (near (background.getPixelAt (50, 30), 0xff101112, 2));

@@ -9,9 +9,11 @@ void MenuBarLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, 
     const juce::Rectangle<float> outer (1.0f, 1.0f, (float) juce::jmax (width - 2, 0), (float) juce::jmax (height - 2, 0));
     const juce::Rectangle<float> inner (3.0f, 3.0f, (float) juce::jmax (width - 4, 0), (float) juce::jmax (height - 4, 0));
 
+    // The whole window, not just inside the outline: menu windows are opaque, so a pixel
+    // left unpainted shows whatever the window held (white on Linux).
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff101112), 0.0f,
                                                        juce::Colour (0xff0f1011), (float) height));
-    g.fillRect (outer);
+    g.fillRect (0, 0, width, height);
 
     g.setColour (juce::Colour (0xff384452));
     g.drawRect (outer, 1.0f);
