@@ -108,6 +108,23 @@ TEST_F (EditorFixture, ResizingSplitsTheHeightBetweenBarAndPanel)
     EXPECT_EQ (bar().getHeight() + editor->getPanel().getHeight(), editor->getHeight());
 }
 
+TEST_F (EditorFixture, PaintsTheBarAboveThePanel)
+{
+    editor->setSize (1056, 656);
+    juce::Image image (juce::Image::RGB, 1056, 656, true);
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, true);
+    }
+
+    const auto face = bar().presetButton.getBounds().getTopLeft() + juce::Point<int> (4, bar().presetButton.getHeight() / 2);
+    EXPECT_EQ (image.getPixelAt (3, 3), juce::Colour (0xff0a0b0c));        // bar background
+    EXPECT_EQ (image.getPixelAt (3, 57), juce::Colour (0xff0a0b0c));       // its last row
+    EXPECT_EQ (image.getPixelAt (face.x, face.y), juce::Colour (0xff181e24)); // preset button face
+    EXPECT_NE (image.getPixelAt (3, 60), juce::Colour (0xff0a0b0c));       // the panel below
+    EXPECT_LT (image.getPixelAt (3, 60).getBrightness(), 0.1f);
+}
+
 TEST_F (EditorFixture, ResolutionChoiceReachesThePanelAndOutOfRangeValuesAreIgnored)
 {
     auto& panel = editor->getPanel();
