@@ -2,11 +2,9 @@
 
 #include "IconButton.h"
 #include "panel/Fonts.h"
+#include "panel/Rounding.h"
 
-namespace
-{
-    int nearest (float v) { return (int) std::round (v); } // halves away from zero
-}
+using vantrel::nearest;
 
 DialogLookAndFeel::DialogLookAndFeel()
 {

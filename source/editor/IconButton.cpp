@@ -1,11 +1,9 @@
 #include "IconButton.h"
 
 #include "panel/Fonts.h"
+#include "panel/Rounding.h"
 
-namespace
-{
-    int nearest (float v) { return (int) std::round (v); } // halves away from zero
-}
+using vantrel::nearest;
 
 IconButton::~IconButton() = default;
 
@@ -56,19 +54,25 @@ juce::Rectangle<int> IconButton::labelTextBox (int w, int h, float textWidth)
     return { xl, 0, w - xl - 6, h };
 }
 
+juce::Rectangle<float> IconButton::iconArea (int w, int h)
+{
+    const auto fw = (float) w, fh = (float) h;
+    return { 0.03f * fw, 0.03f * fh, juce::jmax (fw - 0.06f * fw, 0.0f), juce::jmax (fh - 0.06f * fh, 0.0f) };
+}
+
 juce::Rectangle<float> IconButton::haloBounds (int w, int h)
 {
-    const auto fw = juce::jmax ((float) w - 0.06f * (float) w, 0.0f);
-    const auto fh = juce::jmax ((float) h - 0.06f * (float) h, 0.0f);
-    return { 0.03f * (float) w + 0.08f * fw, 0.03f * (float) h + 0.08f * fh,
+    const auto area = iconArea (w, h);
+    const auto fw = area.getWidth(), fh = area.getHeight();
+    return { area.getX() + 0.08f * fw, area.getY() + 0.08f * fh,
              juce::jmax (fw - 0.16f * fw, 0.0f), juce::jmax (fh - 0.16f * fh, 0.0f) };
 }
 
 IconButton::Gear IconButton::gearGeometry() const
 {
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto fw = juce::jmax (w - 0.06f * w, 0.0f), fh = juce::jmax (h - 0.06f * h, 0.0f);
-    const juce::Point<float> centre (0.03f * w + fw / 2.0f, 0.03f * h + fh / 2.0f);
+    const auto area = iconArea (getWidth(), getHeight());
+    const auto fw = area.getWidth(), fh = area.getHeight();
+    const auto centre = area.getCentre();
 
     float boxW, boxH;
 

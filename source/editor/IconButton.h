@@ -27,6 +27,8 @@ public:
     static float labelFontHeight (int h);
     /** The box the label is fitted into, for a label that measures textWidth pixels. */
     static juce::Rectangle<int> labelTextBox (int w, int h, float textWidth);
+    /** The area icon style draws in: the button less 3 % on each side. */
+    static juce::Rectangle<float> iconArea (int w, int h);
     static juce::Rectangle<float> haloBounds (int w, int h);
 
     struct Gear { juce::Point<float> centre; float radius; };

@@ -1,11 +1,12 @@
 #include "MenuBar.h"
 
+#include "panel/Rounding.h"
 #include "presets/PresettableProcessor.h"
+
+using vantrel::nearest;
 
 namespace
 {
-    int nearest (float v) { return (int) std::round (v); } // halves away from zero
-
     const juce::String placeholderLabel ("Presets");
     const juce::String menuArrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe")); // two blanks and U+25BE
 }

@@ -95,6 +95,8 @@ private:
     /** Places the window, shows it modally and runs the completion with the bar, if the bar
         still exists when the user answers. */
     void showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompletion completion);
+    /** After a completed preset operation: the label follows, and the message confirms it. */
+    void reportSuccess (const juce::String& message);
     void showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> onOverwrite);
     void showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                          const juce::String& initialName, std::function<void (MenuBar&, const juce::String&)> onName);

@@ -12,6 +12,11 @@ namespace
 {
     juce::String quoted (const juce::String& s) { return "\"" + s + "\""; }
 
+    juce::String renamedMessage (const juce::String& oldName, const juce::String& newName)
+    {
+        return "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".";
+    }
+
     const juce::KeyPress returnKey (juce::KeyPress::returnKey);
     const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
 }
@@ -37,10 +42,15 @@ void MenuBar::centerDialogInWindow (juce::AlertWindow& window)
     const auto width = juce::jmin (window.getWidth(), anchorBounds.getWidth());
     const auto height = juce::jmin (juce::jmax (window.getHeight(), minimumDialogHeight), anchorBounds.getHeight());
 
+    // Alert windows are desktop windows, so their position is in screen coordinates.
     window.setSize (width, height);
-    window.setCentrePosition (window.getParentComponent() == nullptr
-                                  ? anchorBounds.getCentre()
-                                  : window.getParentComponent()->getLocalPoint (nullptr, anchorBounds.getCentre()));
+    window.setCentrePosition (anchorBounds.getCentre());
+}
+
+void MenuBar::reportSuccess (const juce::String& message)
+{
+    refreshPresetButtonText();
+    showSuccessMessage ("Success", message);
 }
 
 void MenuBar::showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompletion completion)
@@ -139,10 +149,7 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
     const auto save = [name] (MenuBar& bar)
     {
         if (bar.processor->saveUserPreset (name))
-        {
-            bar.refreshPresetButtonText();
-            bar.showSuccessMessage ("Success", "Preset " + quoted (name) + " has been saved.");
-        }
+            bar.reportSuccess ("Preset " + quoted (name) + " has been saved.");
     };
 
     if (userPresetExists (name))
@@ -169,8 +176,7 @@ void MenuBar::showRenamePresetDialog (const juce::String& name)
         }
         else if (bar.processor->renameUserPreset (oldName, newName))
         {
-            bar.refreshPresetButtonText();
-            bar.showSuccessMessage ("Success", "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
+            bar.reportSuccess (renamedMessage (oldName, newName));
         }
     });
 }
@@ -180,10 +186,7 @@ void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, cons
     showOverwritePrompt (newName, [oldName, newName] (MenuBar& bar)
     {
         if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName))
-        {
-            bar.refreshPresetButtonText();
-            bar.showSuccessMessage ("Success", "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".");
-        }
+            bar.reportSuccess (renamedMessage (oldName, newName));
     });
 }
 
@@ -200,10 +203,7 @@ void MenuBar::confirmDeletePreset (const juce::String& name)
     showDialog (std::move (window), [name] (int result, MenuBar& bar)
     {
         if (result == 1 && bar.processor->deleteUserPreset (name))
-        {
-            bar.refreshPresetButtonText();
-            bar.showSuccessMessage ("Success", "Preset " + quoted (name) + " has been deleted.");
-        }
+            bar.reportSuccess ("Preset " + quoted (name) + " has been deleted.");
     });
 }
 

@@ -5,11 +5,6 @@
 namespace vantrel::presetnaming
 {
 
-bool containsIgnoringCase (const juce::StringArray& names, const juce::String& name)
-{
-    return names.contains (name, true);
-}
-
 juce::String defaultSaveName (const PresettableProcessor& processor)
 {
     if (processor.isCurrentPresetUser())
@@ -23,11 +18,11 @@ juce::String defaultSaveName (const PresettableProcessor& processor)
     const juce::String base ("MyPreset");
     const auto names = processor.getUserPresetNames();
 
-    if (! containsIgnoringCase (names, base))
+    if (! names.contains (base, true))
         return base;
 
     for (int k = 1; k <= 9999; ++k)
-        if (! containsIgnoringCase (names, base + juce::String (k)))
+        if (! names.contains (base + juce::String (k), true))
             return base + juce::String (k);
 
     return base + "_New";
@@ -42,7 +37,7 @@ juce::String backupNameFor (const PresettableProcessor& processor, const juce::S
     {
         const auto names = processor.getUserPresetNames();
 
-        if (names.isEmpty() || ! containsIgnoringCase (names, backup))
+        if (names.isEmpty() || ! names.contains (backup, true))
             return backup;
 
         backup = newName + "__backup" + juce::String (k);

@@ -8,8 +8,6 @@ class PresettableProcessor;
 namespace vantrel::presetnaming
 {
 
-bool containsIgnoringCase (const juce::StringArray& names, const juce::String& name);
-
 /** What the save prompt proposes: the current user preset's name, else "MyPreset", else
     "MyPreset1", "MyPreset2", … whichever is free first (letter case ignored). */
 juce::String defaultSaveName (const PresettableProcessor&);

@@ -2,11 +2,13 @@
 
 #include "Fonts.h"
 #include "MeterGeometry.h"
+#include "Rounding.h"
 
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
 using vantrel::makeFont;
+using vantrel::nearest;
 
 namespace
 {
@@ -17,7 +19,6 @@ namespace
     const char* const knobNames[7] = { "Attack", "Sustain", "Sensitivity", "Punch", "Clip", "Mix", "Output" };
     const char* const knobCaptions[7] = { "ATTACK", "SUSTAIN", "SENSITIVITY", "PUNCH", "CLIP", "MIX", "OUTPUT" };
 
-    int nearest (float v) { return (int) std::round (v); } // halves away from zero
     int truncate (float v) { return (int) v; }
 
     juce::PathStrokeType roundStroke (float width)
