@@ -1,4 +1,5 @@
-// processBlock at 48 kHz stereo in 512-sample blocks on a drum loop.
+// processBlock at 48 kHz stereo on a drum loop, at host block sizes from 16 to 4096 samples:
+// small blocks show what each block costs besides its samples.
 // Run: build/benchmarks/vantrel_benchmarks
 #include "DrumLoop.h"
 
@@ -9,10 +10,10 @@
 namespace
 {
     constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
 
     void processDrums (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
     {
+        const auto blockSize = (int) state.range (0);
         VantrelAudioProcessor processor;
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
 
@@ -50,6 +51,6 @@ namespace
     }
 }
 
-BENCHMARK (BM_ProcessDefault);
-BENCHMARK (BM_ProcessBusy);
+BENCHMARK (BM_ProcessDefault)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);
+BENCHMARK (BM_ProcessBusy)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);
 BENCHMARK_MAIN();

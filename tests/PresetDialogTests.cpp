@@ -351,14 +351,14 @@ TEST_F (Dialogs, DeletingTheCurrentPresetResetsTheLabel)
 
 TEST_F (Dialogs, SuccessMessageClosesItselfAfterThreeSeconds)
 {
+    // Open for three seconds, never less, then gone by itself.
+    const auto shown = juce::Time::getMillisecondCounterHiRes();
     bar().showSuccessMessage ("Success", "Preset \"Kick\" has been saved.");
     juce::Component::SafePointer<juce::AlertWindow> message (openDialog());
     ASSERT_NE (message, nullptr);
 
-    // Open for three seconds, then gone by itself.
-    const auto shown = juce::Time::getMillisecondCounter();
     EXPECT_TRUE (pumpUntil ([&] { return message == nullptr; }, 6000));
-    EXPECT_GE (juce::Time::getMillisecondCounter() - shown, 2990u);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - shown, 3000.0);
     EXPECT_EQ (openDialog(), nullptr);
 }
 

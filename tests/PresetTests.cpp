@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "TempHome.h"
 
 #include "presets/PresetManager.h"
@@ -148,20 +149,27 @@ TEST_F (PresetStore, RenameNeverOverwrites)
     EXPECT_EQ (store.getPresetFile ("Three").loadFileAsString(), one);
 }
 
-TEST_F (PresetStore, SavedTextMatchesTheCommittedFixture)
+TEST_F (PresetStore, SavedTextMatchesTheCommittedFixtures)
 {
-    VantrelAudioProcessor processor;
-    ASSERT_TRUE (store.savePreset ("Default", processor.parameterState.copyState()));
+    struct Case { const char* preset; const char* fixture; };
+    const Case cases[] = { { nullptr, "preset_default.xml" }, { "Bass Knock", "preset_bass_knock.xml" } };
 
-    const auto fixture = juce::File (VANTREL_FIXTURES_DIR).getChildFile ("preset_default.xml");
-    juce::MemoryBlock written, expected;
-    store.getPresetFile ("Default").loadFileAsData (written);
-    ASSERT_TRUE (fixture.loadFileAsData (expected)) << fixture.getFullPathName();
-    EXPECT_EQ (written, expected);
+    for (const auto& c : cases)
+    {
+        VantrelAudioProcessor processor;
 
-    const auto text = written.toString();
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS>\r\n"));
-    EXPECT_TRUE (text.endsWith ("</PARAMETERS>\r\n"));
+        if (c.preset != nullptr)
+            processor.applyFactoryPreset (c.preset);
+
+        ASSERT_TRUE (store.savePreset ("Saved", processor.parameterState.copyState()));
+        juce::MemoryBlock written;
+        ASSERT_TRUE (store.getPresetFile ("Saved").loadFileAsData (written));
+        vantrel::test::expectSameBytesAsFixture (written, c.fixture);
+
+        const auto text = written.toString();
+        EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PARAMETERS>\r\n"));
+        EXPECT_TRUE (text.endsWith ("</PARAMETERS>\r\n"));
+    }
 }
 
 TEST_F (PresetStore, AFolderThatCannotBeCreatedFailsTheSave)
@@ -206,9 +214,8 @@ TEST_F (ProcessorPresets, FactoryPresetsApplyAndTrackTheModifiedMarker)
         { "focus", 0 }, { "punch", 30 }, { "clip", 12 }, { "mix", 100 }, { "output", 0.8f },
     };
 
-    // Values land on the parameters' 0.01 grid, in float.
     for (auto [id, value] : expected)
-        EXPECT_NEAR (plain (id), value, 1e-5f) << id;
+        EXPECT_EQ (plain (id), value) << id;
 
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Bass Knock");
 
@@ -333,15 +340,16 @@ TEST_F (ProcessorPresets, BrokenPresetFilesChangeNothing)
 
 TEST_F (ProcessorPresets, FixturePresetWrittenByThisVersionLoads)
 {
-    const auto fixture = juce::File (VANTREL_FIXTURES_DIR).getChildFile ("preset_bass_knock_restored.xml");
+    const auto fixture = vantrel::test::fixtureFile ("preset_bass_knock_restored.xml");
     ASSERT_TRUE (fixture.existsAsFile());
     processor.getPresetManager().getPresetDirectory().createDirectory();
     ASSERT_TRUE (fixture.copyFileTo (processor.getPresetManager().getPresetFile ("Fixture")));
 
     ASSERT_TRUE (processor.loadUserPreset ("Fixture"));
     EXPECT_FLOAT_EQ (plain ("attack"), 5.5f);
-    EXPECT_NEAR (plain ("output"), 0.8f, 1e-5f);
-    EXPECT_FLOAT_EQ (plain ("clip"), 12.0f);
+    // Written when the grid was placed in single precision, as 0.7999992; read as 0.8.
+    EXPECT_EQ (plain ("output"), 0.8f);
+    EXPECT_EQ (plain ("clip"), 12.0f);
     // The identity comes from the name asked for, not from the attributes inside the file.
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Fixture");
     EXPECT_TRUE (processor.isCurrentPresetUser());

@@ -1,12 +1,15 @@
 #include "AllocationCounter.h"
 #include "TestSignals.h"
 
+#include "presets/FactoryPresets.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
+#include <tuple>
 
 namespace
 {
@@ -114,6 +117,43 @@ TEST (Parameters, TenInOrderWithTheirNamesRangesAndDefaults)
         mode->setValueNotifyingHost (normalised);
         EXPECT_EQ (mode->getIndex(), index);
     }
+}
+
+TEST (Parameters, DefaultsAndFactoryPresetsHoldTheNearestFloatToTheirValues)
+{
+    // Read back through the parameter state, every value is the float nearest to the number in
+    // the table, not a neighbour of it: stored files and the engine see 60 and 0.8, not
+    // 60.0000038 or 0.7999992.
+    VantrelAudioProcessor processor;
+    using Row = std::array<float, 10>;
+    const auto valuesNow = [&]
+    {
+        Row row {};
+
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = plain (processor, vantrel::ids::all[i]);
+
+        return row;
+    };
+
+    EXPECT_EQ (valuesNow(), (Row { 1, 1, 5, -2.5f, 60, 1, 30, 25, 100, 0 }));
+
+    for (const auto& preset : vantrel::factoryPresets())
+    {
+        processor.applyFactoryPreset (preset.name);
+        EXPECT_EQ (valuesNow(), (Row { 1, preset.mode, preset.attack, preset.sustain, preset.sensitivity,
+                                       preset.focus, preset.punch, preset.clip, preset.mix, preset.output }))
+            << preset.name;
+    }
+
+    // Every hundredth of the dB and percent ranges, set as a plain value.
+    for (auto [id, start, end] : { std::tuple { "attack", -1200, 1200 }, { "sensitivity", 0, 10000 } })
+        for (int hundredths = start; hundredths <= end; ++hundredths)
+        {
+            const auto expected = (float) (hundredths / 100.0);
+            processor.setParamValue (id, expected);
+            ASSERT_EQ (plain (processor, id), expected) << id << " " << hundredths;
+        }
 }
 
 TEST (Parameters, SetParamValueClampsConvertsAndTellsTheHost)

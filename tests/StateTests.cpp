@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "TempHome.h"
 
 #include "processor/PluginProcessor.h"
@@ -186,7 +187,7 @@ TEST (PluginState, OddButReadableBlobsApply)
 TEST (PluginState, FixtureBlobWrittenByThisVersionRestores)
 {
     juce::MemoryBlock blob;
-    ASSERT_TRUE (juce::File (VANTREL_FIXTURES_DIR).getChildFile ("state_user_modified.bin").loadFileAsData (blob));
+    ASSERT_TRUE (vantrel::test::fixtureFile ("state_user_modified.bin").loadFileAsData (blob));
 
     VantrelAudioProcessor processor;
     ASSERT_TRUE (processor.restoreState (blob.getData(), (int) blob.getSize()));
@@ -196,4 +197,14 @@ TEST (PluginState, FixtureBlobWrittenByThisVersionRestores)
     EXPECT_EQ (plain (processor, "attack"), -4.5f);
     EXPECT_EQ (plain (processor, "power"), 0.0f);
     EXPECT_EQ (stateOf (processor), blob); // and writes the same bytes again
+}
+
+TEST (PluginState, BlobsOfDefaultsAndAFactoryPresetMatchTheirFixtures)
+{
+    VantrelAudioProcessor processor;
+    vantrel::test::expectSameBytesAsFixture (stateOf (processor), "state_default.bin");
+
+    processor.applyFactoryPreset ("Punchy Kicks");
+    processor.setParamValue ("mix", 87.65f);
+    vantrel::test::expectSameBytesAsFixture (stateOf (processor), "state_punchy_kicks_modified.bin");
 }

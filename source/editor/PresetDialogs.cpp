@@ -19,6 +19,24 @@ namespace
 
     const juce::KeyPress returnKey (juce::KeyPress::returnKey);
     const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+
+    // Closes the window once the message thread's clock has reached the due time. Timers may
+    // fire a few milliseconds early (some framework versions correct their drift that way), so
+    // an early call waits again for the rest.
+    void closeWhenDue (juce::Component::SafePointer<juce::Component> window, double dueMs)
+    {
+        const auto remaining = dueMs - juce::Time::getMillisecondCounterHiRes();
+
+        if (remaining > 0.0)
+        {
+            juce::Timer::callAfterDelay (juce::jmax (1, (int) std::ceil (remaining)),
+                                         [window, dueMs] { closeWhenDue (window, dueMs); });
+            return;
+        }
+
+        if (window != nullptr)
+            window->exitModalState (0);
+    }
 }
 
 std::unique_ptr<juce::AlertWindow> MenuBar::createDialog (const juce::String& title, const juce::String& message,
@@ -213,11 +231,7 @@ void MenuBar::showSuccessMessage (const juce::String& title, const juce::String&
     window->addButton ("OK", 1, returnKey);
 
     const juce::Component::SafePointer<juce::Component> shown (window.get());
+    const auto dueMs = juce::Time::getMillisecondCounterHiRes() + successMessageMs;
     showDialog (std::move (window), [] (int, MenuBar&) {});
-
-    juce::Timer::callAfterDelay (successMessageMs, [shown]
-    {
-        if (shown != nullptr)
-            shown->exitModalState (0);
-    });
+    closeWhenDue (shown, dueMs);
 }

@@ -12,6 +12,22 @@ namespace
         return value;
     }
 
+    // The framework snaps to the interval in single precision (start + 0.01f * steps), which
+    // lands a hair off most hundredths: 0.8 on a -12..12 range became 0.7999992. Counting the
+    // steps and placing them in double precision gives the float nearest the hundredth itself,
+    // so presets, defaults and stored files hold exactly the values they name.
+    float snapToHundredths (float start, float end, float value) noexcept
+    {
+        const auto steps = std::floor (((double) value - (double) start) * 100.0 + 0.5);
+        const auto snapped = (float) (((double) start * 100.0 + steps) / 100.0);
+        return snapped <= start ? start : (snapped >= end ? end : snapped);
+    }
+
+    struct HundredthsSnap
+    {
+        float operator() (float start, float end, float value) const noexcept { return snapToHundredths (start, end, value); }
+    };
+
     float load (const std::atomic<float>* value) noexcept
     {
         return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
@@ -41,6 +57,18 @@ VantrelAudioProcessor::VantrelAudioProcessor()
 {
     for (auto* id : vantrel::ids::all)
         parameterState.addParameterListener (id, this);
+
+    // Every parameter announces its value once, before any audio runs. The value-tree
+    // adapters start from an unsnapped default (60.0000024 instead of 60), which newer
+    // framework versions would keep because they only compare approximately; and their
+    // listener lists set up the storage they iterate with on the first call, which must not
+    // be the first automation on the audio thread.
+    applyingPreset.store (true);
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
+    applyingPreset.store (false);
 }
 
 VantrelAudioProcessor::~VantrelAudioProcessor()
@@ -55,9 +83,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout VantrelAudioProcessor::creat
 
     auto floatParameter = [] (const char* id, const char* name, float start, float end, float defaultValue)
     {
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
-                                                            juce::NormalisableRange<float> (start, end, 0.01f, 1.0f),
-                                                            defaultValue);
+        juce::NormalisableRange<float> range (start, end, {}, {}, HundredthsSnap {});
+        range.interval = 0.01f;
+        range.skew = 1.0f;
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue);
     };
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;

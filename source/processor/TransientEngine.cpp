@@ -1,5 +1,6 @@
 #include "TransientEngine.h"
 #include "FastMath.h"
+#include "ExactCompare.h"
 #include "MeterLevels.h"
 
 namespace vantrel
@@ -11,18 +12,6 @@ namespace
     constexpr double rampSeconds[TransientEngine::numSmoothers] = {
         0.02, 0.02, 0.03, 0.03, 0.03, 0.03, 0.02, 0.02
     };
-
-    void toTargets (const EngineParameters& p, float (&t)[TransientEngine::numSmoothers]) noexcept
-    {
-        t[TransientEngine::attackSmoother]      = p.attack;
-        t[TransientEngine::sustainSmoother]     = p.sustain;
-        t[TransientEngine::sensitivitySmoother] = p.sensitivity * 0.01f;
-        t[TransientEngine::punchSmoother]       = p.punch * 0.01f;
-        t[TransientEngine::clipSmoother]        = p.clip * 0.01f;
-        t[TransientEngine::mixSmoother]         = p.mix * 0.01f;
-        t[TransientEngine::outputGainSmoother]  = TransientEngine::decibelsToGain (p.output);
-        t[TransientEngine::powerSmoother]       = p.power >= 0.5f ? 1.0f : 0.0f;
-    }
 
     bool isFinite (float x) noexcept
     {
@@ -145,7 +134,19 @@ TransientEngine::TransientEngine()
     // Pass-through filters until prepare() gives them their bands.
     lowPassCoefficients  = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     highPassCoefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    computeModeCoefficients();
+}
 
+void TransientEngine::computeModeCoefficients() noexcept
+{
+    for (int m = 0; m < (int) modeCoefficients.size(); ++m)
+    {
+        const auto& mode = modeConstants (m);
+        modeCoefficients[(size_t) m] = { envelopeCoefficient (mode.fastAttack, sampleRate),
+                                         envelopeCoefficient (mode.fastRelease, sampleRate),
+                                         envelopeCoefficient (mode.slowAttack, sampleRate),
+                                         envelopeCoefficient (mode.slowRelease, sampleRate) };
+    }
 }
 
 void TransientEngine::prepare (double newSampleRate, const EngineParameters& params)
@@ -182,7 +183,29 @@ void TransientEngine::prepare (double newSampleRate, const EngineParameters& par
     for (int s = 0; s < numSmoothers; ++s)
         smoothers[(size_t) s].reset (sampleRate, rampSeconds[s]);
 
+    computeModeCoefficients();
     jumpToTargets (params);
+    heldRows = {};
+    factorsHeld = 0;
+}
+
+void TransientEngine::toTargets (const EngineParameters& p, float (&t)[numSmoothers]) noexcept
+{
+    // The same bits as converting every block: only an unchanged level reuses its gain.
+    if (! isExactly (p.output, lastOutputDb))
+    {
+        lastOutputDb = p.output;
+        lastOutputGain = decibelsToGain (p.output);
+    }
+
+    t[attackSmoother]      = p.attack;
+    t[sustainSmoother]     = p.sustain;
+    t[sensitivitySmoother] = p.sensitivity * 0.01f;
+    t[punchSmoother]       = p.punch * 0.01f;
+    t[clipSmoother]        = p.clip * 0.01f;
+    t[mixSmoother]         = p.mix * 0.01f;
+    t[outputGainSmoother]  = lastOutputGain;
+    t[powerSmoother]       = p.power >= 0.5f ? 1.0f : 0.0f;
 }
 
 void TransientEngine::setTargets (const EngineParameters& params) noexcept
@@ -217,12 +240,9 @@ BlockLevels TransientEngine::process (float* const* channels, int numChannels, i
     const auto focusIndex = choiceIndex (params.focus);
     numChannels = juce::jlimit (0, maxChannels, numChannels);
 
-    // The mode holds for the whole block, so its envelope coefficients are worked out once.
+    // The mode holds for the whole block.
     const auto& mode = modeConstants (modeIndex);
-    const EnvelopeCoefficients g { envelopeCoefficient (mode.fastAttack, sampleRate),
-                                   envelopeCoefficient (mode.fastRelease, sampleRate),
-                                   envelopeCoefficient (mode.slowAttack, sampleRate),
-                                   envelopeCoefficient (mode.slowRelease, sampleRate) };
+    const auto& g = modeCoefficients[(size_t) modeIndex];
 
     float peakIn[2] = {}, peakOut[2] = {};
 
@@ -323,8 +343,21 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
                                     const EnvelopeCoefficients& g, float detectorGain, int focusIndex,
                                     float (&peakIn)[2], float (&peakOut)[2]) noexcept
 {
+    bool sharedInputsChanged = factorsHeld < n;
+
     for (int s = 0; s < numSmoothers; ++s)
-        smoothers[(size_t) s].fill (ramp[s], n);
+    {
+        auto& smoother = smoothers[(size_t) s];
+        auto& held = heldRows[(size_t) s];
+
+        if (! smoother.isRamping() && held.count >= n && isExactly (held.value, smoother.getTarget()))
+            continue;
+
+        const auto settled = ! smoother.isRamping();
+        smoother.fill (ramp[s], n);
+        held = settled ? HeldRow { smoother.getTarget(), n } : HeldRow {};
+        sharedInputsChanged = sharedInputsChanged || s == sensitivitySmoother || s == punchSmoother || s == clipSmoother;
+    }
 
     float* x[maxChannels] = { nullptr, nullptr };
 
@@ -340,9 +373,14 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
         runDetector<1> (x, numChannels, n, g, peakIn);
 
     // Factors that depend on the ramps only, shared by the channels.
-    computeSharedFactors (ramp[sensitivitySmoother], ramp[punchSmoother], ramp[clipSmoother],
-                          factors[sensitivityScale], factors[bodyDuck], factors[saturationMix],
-                          factors[clipDrive], factors[clipNormaliser], n);
+    if (sharedInputsChanged)
+    {
+        computeSharedFactors (ramp[sensitivitySmoother], ramp[punchSmoother], ramp[clipSmoother],
+                              factors[sensitivityScale], factors[bodyDuck], factors[saturationMix],
+                              factors[clipDrive], factors[clipNormaliser], n);
+        factorsHeld = std::min ({ heldRows[sensitivitySmoother].count, heldRows[punchSmoother].count,
+                                  heldRows[clipSmoother].count });
+    }
 
     const ShapingInputs in { ramp[attackSmoother], ramp[sustainSmoother], ramp[punchSmoother],
                              ramp[clipSmoother], ramp[mixSmoother], ramp[outputGainSmoother],

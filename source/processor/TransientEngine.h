@@ -105,8 +105,10 @@ private:
 
     enum FactorIndex { sensitivityScale, bodyDuck, saturationMix, clipDrive, clipNormaliser, numFactors };
 
+    void toTargets (const EngineParameters& params, float (&targets)[numSmoothers]) noexcept;
     void setTargets (const EngineParameters& params) noexcept;
     void jumpToTargets (const EngineParameters& params) noexcept;
+    void computeModeCoefficients() noexcept;
     template <int focusIndex>
     void runDetector (float* const* x, int numChannels, int n, const EnvelopeCoefficients& g,
                       float (&peakIn)[2]) noexcept;
@@ -117,6 +119,11 @@ private:
 
     double sampleRate = 44100.0;
 
+    // Worked out when the sample rate is set, so a block pays for no exp() or pow() unless
+    // the output level moved.
+    std::array<EnvelopeCoefficients, 3> modeCoefficients {};
+    float lastOutputDb = 0.0f, lastOutputGain = 1.0f;
+
     juce::dsp::IIR::Coefficients<float>::Ptr lowPassCoefficients, highPassCoefficients;
     std::array<Biquad, maxChannels> lowPass, highPass;
     std::array<Envelope, maxChannels> envelopes;
@@ -124,6 +131,11 @@ private:
 
     // Per-sample ramp values of the current chunk, one row per smoother.
     alignas (16) float ramp[numSmoothers][chunkSize] {};
+    // How far a row (and the shared factors made from rows) already holds the smoother's
+    // settled value: settled parameters are not written again chunk after chunk.
+    struct HeldRow { float value = 0.0f; int count = 0; };
+    std::array<HeldRow, numSmoothers> heldRows {};
+    int factorsHeld = 0;
     // Per-sample factors of the current chunk that the channels share.
     alignas (16) float factors[numFactors][chunkSize] {};
     // Envelope values of the current chunk, per channel.
