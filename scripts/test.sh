@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds (if needed) and runs every test under CTest: the main suites (on a virtual X
-# display with a small window manager, for the tests that open windows), then the fuzz
+# display with a small window manager, for the tests that open windows) against the system's
+# JUCE and, when its source tree is there, against JUCE 8; then the fuzz
 # targets under AddressSanitizer and UndefinedBehaviorSanitizer and the concurrency stress
 # test under ThreadSanitizer, each from a clang build of its own.
 # VANTREL_SKIP_SANITIZERS=1 runs the main suites only.
@@ -16,10 +17,31 @@ configure() { # dir, extra cmake arguments...
     [ -f "$dir/CMakeCache.txt" ] || cmake -S . -B "$dir" -G Ninja "$@" || return 1
 }
 
-configure "$build_dir" -DCMAKE_BUILD_TYPE=Release && cmake --build "$build_dir" --parallel "$jobs" || exit 1
+run_main_suites() { # build dir, ctest arguments...
+    local dir=$1; shift
+    xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
+        bash scripts/with-window-manager.sh ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@"
+}
 
-xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" \
-    bash scripts/with-window-manager.sh ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" "$@" || status=1
+configure "$build_dir" -DCMAKE_BUILD_TYPE=Release && cmake --build "$build_dir" --parallel "$jobs" || exit 1
+echo "== Main suites against the system's JUCE"
+run_main_suites "$build_dir" "$@" || status=1
+
+# The same suites against JUCE 8, the version every Mac build uses, when its source tree is
+# beside the project (VANTREL_JUCE8_DIR names another one).
+juce8_dir=${VANTREL_JUCE8_DIR:-../shared/juce-8.0.12}
+
+if [ -f "$juce8_dir/CMakeLists.txt" ]; then
+    echo "== Main suites against JUCE 8 ($juce8_dir)"
+    if configure "$build_dir-juce8" -DCMAKE_BUILD_TYPE=Release -DVANTREL_JUCE_SOURCE_DIR="$(realpath "$juce8_dir")" \
+       && cmake --build "$build_dir-juce8" --parallel "$jobs"; then
+        run_main_suites "$build_dir-juce8" "$@" || status=1
+    else
+        echo "The JUCE 8 build failed"; status=1
+    fi
+else
+    echo "== SKIPPED: the JUCE 8 run, no JUCE source tree at $juce8_dir (set VANTREL_JUCE8_DIR to point at one)"
+fi
 
 if [ "${VANTREL_SKIP_SANITIZERS:-0}" != "1" ]; then
     export CC=clang CXX=clang++

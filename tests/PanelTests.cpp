@@ -409,7 +409,9 @@ TEST_F (PanelFixture, WholePanelMatchesTheReferenceImage)
 {
     panel.timerCallback();
     const auto image = render();
-    const auto reference = juce::File (VANTREL_FIXTURES_DIR).getChildFile ("panel_1000x600_default.png");
+    // Text is drawn differently by each framework version, so each has its own reference.
+    const auto reference = juce::File (VANTREL_FIXTURES_DIR)
+                               .getChildFile ("panel_1000x600_default_juce" + juce::String (JUCE_MAJOR_VERSION) + ".png");
 
     if (juce::SystemStats::getEnvironmentVariable ("VANTREL_REGENERATE_REFERENCE", {}) == "1")
     {

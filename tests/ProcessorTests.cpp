@@ -2,6 +2,7 @@
 #include "TestSignals.h"
 
 #include "presets/FactoryPresets.h"
+#include "processor/ExactCompare.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
@@ -374,7 +375,7 @@ TEST (ProcessorRobustness, RandomParametersAtOddBlockSizesStayFiniteAndNormal)
         {
             const auto v = source.getSample (c, i);
             ASSERT_TRUE (std::isfinite (v)) << i;
-            ASSERT_TRUE (v == 0.0f || std::abs (v) >= std::numeric_limits<float>::min()) << "denormal at " << i;
+            ASSERT_TRUE (vantrel::isExactly (v, 0.0f) || std::abs (v) >= std::numeric_limits<float>::min()) << "denormal at " << i;
         }
 }
 

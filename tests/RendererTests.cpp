@@ -1,6 +1,7 @@
 // Runs the vantrel-render program as a user would and checks its files, messages and exit codes.
 #include "TempHome.h"
 #include "TestSignals.h"
+#include "WavWriter.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -43,10 +44,8 @@ namespace
                 buffer.copyFrom (c, 0, audio, std::min (c, 1), 0, numSamples);
 
             std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-            std::unique_ptr<juce::AudioFormatWriter> writer (
-                juce::WavAudioFormat().createWriterFor (stream.get(), 44100.0, (unsigned int) numChannels, bits, {}, 0));
+            const auto writer = vantrel::tools::createWavWriter (stream, 44100.0, numChannels, bits);
             EXPECT_NE (writer, nullptr);
-            stream.release();
             writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
             return file;
         }

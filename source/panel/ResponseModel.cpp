@@ -118,7 +118,7 @@ ResponseModel ResponseModel::compute (juce::Rectangle<float> bounds, const Respo
         m.shapedPoints[(size_t) i] = { x, mapY (m.shaped[(size_t) i]) };
     }
 
-    m.punchGlow = juce::jlimit (0.0f, 1.0f, std::round (params.mode) == 1.0f ? p * 1.15f : p);
+    m.punchGlow = juce::jlimit (0.0f, 1.0f, isExactly (std::round (params.mode), 1.0f) ? p * 1.15f : p);
     m.dryVisibility = juce::jlimit (0.0f, 1.0f, 1.0f - 0.72f * w);
     m.shapedVisibility = juce::jlimit (0.0f, 1.0f, w);
     return m;

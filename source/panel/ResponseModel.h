@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ExactCompare.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -16,8 +18,12 @@ struct ResponseParameters
 
     bool operator== (const ResponseParameters& o) const noexcept
     {
-        return power == o.power && attack == o.attack && sustain == o.sustain && sensitivity == o.sensitivity
-            && punch == o.punch && clip == o.clip && mix == o.mix && output == o.output && focus == o.focus && mode == o.mode;
+        // Unchanged to the bit: the drawing caches keep their images only then.
+        using vantrel::isExactly;
+        return isExactly (power, o.power) && isExactly (attack, o.attack) && isExactly (sustain, o.sustain)
+            && isExactly (sensitivity, o.sensitivity) && isExactly (punch, o.punch) && isExactly (clip, o.clip)
+            && isExactly (mix, o.mix) && isExactly (output, o.output) && isExactly (focus, o.focus)
+            && isExactly (mode, o.mode);
     }
 
     bool operator!= (const ResponseParameters& o) const noexcept { return ! operator== (o); }

@@ -4,6 +4,8 @@
 #include "MeterGeometry.h"
 #include "Rounding.h"
 
+#include "processor/ExactCompare.h"
+
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
@@ -190,13 +192,13 @@ void VantrelGUI::timerCallback()
     }
     else
     {
-        if (params != lastTick.parameters)
+        if (! (params == lastTick.parameters))
             repaint (layout.responseDisplayBounds.getSmallestIntegerContainer().expanded (2));
 
-        if (in != lastTick.inputLevel)
+        if (! vantrel::isExactly (in, lastTick.inputLevel))
             repaint (layout.inputMeterBounds.getSmallestIntegerContainer());
 
-        if (out != lastTick.outputLevel)
+        if (! vantrel::isExactly (out, lastTick.outputLevel))
             repaint (layout.outputMeterBounds.getSmallestIntegerContainer());
     }
 
@@ -236,7 +238,7 @@ void VantrelGUI::paint (juce::Graphics& g)
     // Everything that only changes with the size or the power state is drawn once into an
     // image; each repaint copies it and draws the moving parts over it, in the same order
     // as a full drawing would.
-    if (! staticLayer.isValid() || staticLayerPowerOn != on || staticLayerScale != scale
+    if (! staticLayer.isValid() || staticLayerPowerOn != on || ! vantrel::isExactly (staticLayerScale, scale)
         || staticLayer.getWidth() != juce::roundToInt ((float) getWidth() * scale)
         || staticLayer.getHeight() != juce::roundToInt ((float) getHeight() * scale))
     {
@@ -250,7 +252,7 @@ void VantrelGUI::paint (juce::Graphics& g)
         ++staticLayerGeneration;
     }
 
-    if (scale == 1.0f)
+    if (vantrel::isExactly (scale, 1.0f))
         g.drawImageAt (staticLayer, 0, 0);
     else
         g.drawImage (staticLayer, getLocalBounds().toFloat());
@@ -438,7 +440,7 @@ void VantrelGUI::drawResponseDisplay (juce::Graphics& g)
 
     // The curves change only with the parameters: the display's region, background and
     // curves together, is kept as an image until one of them moves.
-    if (! displayLayer.isValid() || displayLayerParameters != params || displayLayerScale != scale
+    if (! displayLayer.isValid() || ! (displayLayerParameters == params) || ! vantrel::isExactly (displayLayerScale, scale)
         || displayLayerArea != region || displayLayerGeneration != staticLayerGeneration)
     {
         displayLayer = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) region.getWidth() * scale)),
@@ -454,7 +456,7 @@ void VantrelGUI::drawResponseDisplay (juce::Graphics& g)
         displayLayerGeneration = staticLayerGeneration;
     }
 
-    if (scale == 1.0f)
+    if (vantrel::isExactly (scale, 1.0f))
         g.drawImageAt (displayLayer, region.getX(), region.getY());
     else
         g.drawImage (displayLayer, region.toFloat());
@@ -667,7 +669,7 @@ namespace
 const juce::Image& VantrelGUI::RotaryKnobLookAndFeel::bodyImage (int width, int height, float scale)
 {
     for (const auto& entry : bodyCache)
-        if (entry.width == width && entry.height == height && entry.scale == scale)
+        if (entry.width == width && entry.height == height && vantrel::isExactly (entry.scale, scale))
             return entry.image;
 
     if (bodyCache.size() >= 8) // a few sizes at a time: left column, knob strip
@@ -690,7 +692,7 @@ void VantrelGUI::RotaryKnobLookAndFeel::drawKnobFace (juce::Graphics& g, int wid
     const KnobGeometry k (width, height);
     const auto& body = bodyImage (width, height, scale);
 
-    if (scale == 1.0f)
+    if (vantrel::isExactly (scale, 1.0f))
         g.drawImageAt (body, 0, 0);
     else
         g.drawImage (body, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height));
@@ -726,8 +728,8 @@ void VantrelGUI::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
     if (face == faces.end())
         face = faces.insert (faces.end(), KnobFace { &slider, 0, 0, 0.0f, false, 0.0f, {} });
 
-    if (! face->image.isValid() || face->width != width || face->height != height || face->sliderPos != sliderPos
-        || face->powerOn != on || face->scale != scale)
+    if (! face->image.isValid() || face->width != width || face->height != height || ! vantrel::isExactly (face->sliderPos, sliderPos)
+        || face->powerOn != on || ! vantrel::isExactly (face->scale, scale))
     {
         face->image = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt ((float) width * scale)),
                                    juce::jmax (1, juce::roundToInt ((float) height * scale)), true);
@@ -737,7 +739,7 @@ void VantrelGUI::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int
         *face = { &slider, width, height, sliderPos, on, scale, face->image };
     }
 
-    if (scale == 1.0f)
+    if (vantrel::isExactly (scale, 1.0f))
         g.drawImageAt (face->image, x, y);
     else
         g.drawImage (face->image, juce::Rectangle<float> ((float) x, (float) y, (float) width, (float) height));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExactCompare.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -82,7 +84,7 @@ public:
     /** Equal, or within a rounding step of each other; only exact equality counts for non-finite values. */
     static bool isSameValue (float a, float b) noexcept
     {
-        if (a == b)
+        if (isExactly (a, b))
             return true;
 
         if (! std::isfinite (a) || ! std::isfinite (b))

@@ -16,7 +16,7 @@ namespace
     bool isFinite (float x) noexcept
     {
         // Also true for denormals; false for NaN and both infinities.
-        return x - x == 0.0f;
+        return isExactly (x - x, 0.0f);
     }
 }
 
@@ -113,7 +113,7 @@ const TransientEngine::ModeConstants& TransientEngine::modeConstants (int modeIn
 
 int TransientEngine::choiceIndex (float plainValue) noexcept
 {
-    if (! (plainValue == plainValue))
+    if (std::isnan (plainValue))
         return 0;
 
     return (int) juce::jlimit (0.0f, 2.0f, std::round (plainValue));

@@ -186,8 +186,18 @@ TEST (HostedVst3, DeclaresItselfAsAHostSeesIt)
     EXPECT_EQ (d.version, "1.0.0");
     EXPECT_EQ (d.category, "Fx|Dynamics");
     EXPECT_FALSE (d.isInstrument);
+   #if JUCE_MAJOR_VERSION >= 8
+    // This host reads the bundle's moduleinfo.json and describes the plug-in without creating
+    // it, so the description carries no channel counts; the instance below has them.
+    EXPECT_TRUE (vst3Bundle().getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
+   #else
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 2);
+   #endif
+    EXPECT_EQ (loaded.instance->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (loaded.instance->getMainBusNumOutputChannels(), 2);
+    EXPECT_EQ (loaded.instance->getBusCount (true), 1);
+    EXPECT_EQ (loaded.instance->getBusCount (false), 1);
 
     EXPECT_FALSE (loaded.instance->acceptsMidi());
     EXPECT_FALSE (loaded.instance->producesMidi());
@@ -206,6 +216,37 @@ TEST (HostedVst3, SoundsLikeTheProcessorAndNeverAllocatesWhileProcessing)
         ASSERT_NE (loaded.instance, nullptr);
         expectSameAudioAsInProcess (*loaded.instance, channels, true);
     }
+}
+
+TEST (HostedVst3, AutomationOnTheAudioThreadNeverAllocates)
+{
+    // A fresh instance whose parameters the host changes for the first time between blocks,
+    // as automation does, with nothing touched on the message thread before.
+    juce::VST3PluginFormat format;
+    auto loaded = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& hosted = *loaded.instance;
+    const auto stereo = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (hosted.setBusesLayout (layoutOf (stereo, stereo)));
+    hosted.setRateAndBufferSizeDetails (48000.0, 256);
+    hosted.prepareToPlay (48000.0, 256);
+
+    auto audio = vantrel::test::drumBuffer (48000.0, 256, 2);
+    juce::MidiBuffer midi;
+    hosted.processBlock (audio, midi);
+
+    int allocations = 0;
+
+    for (int round = 0; round < 30; ++round)
+    {
+        vantrel::test::ScopedAllocationCounter counter;
+        hosted.getParameters()[round % 10]->setValueNotifyingHost ((float) (round % 3) * 0.5f);
+        hosted.processBlock (audio, midi);
+        allocations += counter.count();
+    }
+
+    hosted.releaseResources();
+    EXPECT_EQ (allocations, 0);
 }
 
 TEST (HostedVst3, OpensItsEditorWithoutTouchingTheParameters)

@@ -1,5 +1,6 @@
 // Writes the synthetic demo drum loop as a 24-bit stereo WAV file.
 #include "DrumLoop.h"
+#include "WavWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,18 +29,13 @@ int main (int argc, char** argv)
     file.deleteFile();
 
     std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-
-    if (stream != nullptr)
-        writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
+    const auto writer = vantrel::tools::createWavWriter (stream, sampleRate, 2, 24);
 
     if (writer == nullptr)
     {
         std::cerr << "vantrel-demo-loop: cannot write " << file.getFullPathName() << "\n";
         return 1;
     }
-
-    stream.release(); // the writer owns it now
     const float* channels[] = { loop[0].data(), loop[1].data() };
 
     if (! writer->writeFromFloatArrays (channels, 2, (int) loop[0].size()))

@@ -1,5 +1,7 @@
 #include "Renderer.h"
+#include "WavWriter.h"
 
+#include "processor/ExactCompare.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
@@ -33,7 +35,7 @@ namespace
 
     juce::String formatValue (float v)
     {
-        return juce::String (v, v == std::round (v) ? 0 : 2);
+        return juce::String (v, vantrel::isExactly (v, std::round (v)) ? 0 : 2);
     }
 
     float peakMagnitude (const juce::AudioBuffer<float>& buffer, int numSamples)
@@ -134,7 +136,7 @@ bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, P
     const auto& range = parameter->getNormalisableRange();
     const auto clamped = juce::jlimit (range.start, range.end, value);
 
-    if (clamped != value)
+    if (! vantrel::isExactly (clamped, value))
         warnings.add ("warning: " + id + "=" + valueText + " is outside its range "
                       + formatValue (range.start) + " to " + formatValue (range.end)
                       + "; using " + formatValue (clamped));
@@ -337,7 +339,7 @@ bool render (const Options& options, Summary& summary, juce::String& error,
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
     {
-        auto stream = temp.getFile().createOutputStream();
+        std::unique_ptr<juce::OutputStream> stream = temp.getFile().createOutputStream();
 
         if (stream == nullptr)
         {
@@ -345,18 +347,13 @@ bool render (const Options& options, Summary& summary, juce::String& error,
             return false;
         }
 
-        juce::WavAudioFormat wav;
-        auto* raw = stream.get();
-        writer.reset (wav.createWriterFor (raw, sampleRate, (unsigned int) numChannels,
-                                           options.bitsPerSample, {}, 0));
+        writer = vantrel::tools::createWavWriter (stream, sampleRate, numChannels, options.bitsPerSample);
 
         if (writer == nullptr)
         {
             error = "cannot create a WAV writer for " + output.getFullPathName();
             return false;
         }
-
-        stream.release(); // owned by the writer now
     }
 
     juce::AudioBuffer<float> buffer (numChannels, blockSize);

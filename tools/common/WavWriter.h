@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+namespace vantrel::tools
+{
+
+/** A WAV writer on the stream (32 bits are IEEE float, fewer are PCM). On success the writer
+    owns the stream and `stream` is empty; on failure the stream stays with the caller. */
+inline std::unique_ptr<juce::AudioFormatWriter> createWavWriter (std::unique_ptr<juce::OutputStream>& stream,
+                                                                 double sampleRate, int numChannels, int bitsPerSample)
+{
+    if (stream == nullptr)
+        return {};
+
+   #if JUCE_MAJOR_VERSION >= 8
+    return juce::WavAudioFormat().createWriterFor (stream, juce::AudioFormatWriterOptions {}
+                                                               .withSampleRate (sampleRate)
+                                                               .withNumChannels (numChannels)
+                                                               .withBitsPerSample (bitsPerSample));
+   #else
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample, {}, 0));
+
+    if (writer != nullptr)
+        stream.release();
+
+    return writer;
+   #endif
+}
+
+} // namespace vantrel::tools
