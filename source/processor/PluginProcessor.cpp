@@ -58,6 +58,11 @@ VantrelAudioProcessor::VantrelAudioProcessor()
     for (auto* id : vantrel::ids::all)
         parameterState.addParameterListener (id, this);
 
+    settleParameterValues();
+}
+
+void VantrelAudioProcessor::settleParameterValues()
+{
     // Every parameter announces its value once, before any audio runs. The value-tree
     // adapters start from an unsnapped default (60.0000024 instead of 60), which newer
     // framework versions would keep because they only compare approximately; and their
@@ -69,6 +74,12 @@ VantrelAudioProcessor::VantrelAudioProcessor()
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 
     applyingPreset.store (false);
+
+    // The tree took the unsnapped default when it was built, and an approximate comparison
+    // would not replace it, so saved states and presets get the exact values here.
+    for (auto* id : vantrel::ids::all)
+        parameterState.state.getChildWithProperty ("id", id)
+            .setProperty ("value", parameterState.getRawParameterValue (id)->load(), nullptr);
 }
 
 VantrelAudioProcessor::~VantrelAudioProcessor()

@@ -85,6 +85,8 @@ private:
         std::atomic<float>* output;
     };
 
+    void settleParameterValues();
+
     ParameterPointers params;
     vantrel::TransientEngine engine;
 
