@@ -36,3 +36,17 @@ function (vantrel_use_patched_vst3_common target)
     target_include_directories (${target} BEFORE PRIVATE "${overlay}")
     message (STATUS "Vantrel: VST3 wrapper built with the patched ${header_rel}")
 endfunction()
+
+# The LV2 bundle's dsp.ttl is written by JUCE's helper after the link; JUCE 7 gives choice
+# parameters normalised scale points. This puts them in the parameters' own units, after the
+# helper has run, and leaves a file that already has them alone.
+function (vantrel_fix_lv2_scale_points target)
+    if (NOT TARGET ${target})
+        return()
+    endif()
+
+    add_custom_command (TARGET ${target} POST_BUILD
+        COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:${target}>/dsp.ttl"
+                -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FixLv2ScalePoints.cmake"
+        VERBATIM)
+endfunction()

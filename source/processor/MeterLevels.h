@@ -19,11 +19,13 @@ inline float displayLevel (float magnitude) noexcept
 /** Per-block fall of a published reading: rises at once, falls by this factor each block. */
 constexpr float decayPerBlock = 0.86f;
 
-/** Single writer (the audio thread): a plain load, multiply and store is enough. */
+/** Single writer (the audio thread): a plain load, multiply and store is enough. Each value
+    stands alone, so a release store does; a sequentially consistent one would fence the
+    audio thread four times a block for nothing. */
 inline void publish (std::atomic<float>& value, float blockPeakLevel) noexcept
 {
-    const auto decayed = value.load() * decayPerBlock;
-    value.store (decayed > blockPeakLevel ? decayed : blockPeakLevel);
+    const auto decayed = value.load (std::memory_order_relaxed) * decayPerBlock;
+    value.store (decayed > blockPeakLevel ? decayed : blockPeakLevel, std::memory_order_release);
 }
 
 } // namespace vantrel::meter

@@ -46,6 +46,28 @@ namespace
         }
     }
 
+    // The largest magnitude in a block, with eight running maxima that the compiler keeps in
+    // one vector register; cheaper than a general minimum-and-maximum for short blocks.
+    float peakMagnitude (const float* x, int n) noexcept
+    {
+        float lanes[8] = {};
+        int i = 0;
+
+        for (; i + 8 <= n; i += 8)
+            for (int l = 0; l < 8; ++l)
+                lanes[l] = std::max (lanes[l], std::abs (x[i + l]));
+
+        auto peak = 0.0f;
+
+        for (; i < n; ++i)
+            peak = std::max (peak, std::abs (x[i]));
+
+        for (auto lane : lanes)
+            peak = std::max (peak, lane);
+
+        return peak;
+    }
+
     struct ShapingInputs
     {
         const float *attack, *sustain, *punch, *clip, *mix, *outputGain, *power;
@@ -393,8 +415,7 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
         auto* io = x[c];
         shapeChannel (in, fastEnv[c], slowEnv[c], io, n);
 
-        const auto range = juce::FloatVectorOperations::findMinAndMax (io, n);
-        peakOut[c] = std::max ({ peakOut[c], -range.getStart(), range.getEnd() });
+        peakOut[c] = std::max (peakOut[c], peakMagnitude (io, n));
     }
 }
 

@@ -326,3 +326,25 @@ TEST (HostedLv2, DeclaresItselfAndSoundsLikeTheProcessor)
         expectSameAudioAsInProcess (*fresh.instance, channels, false);
     }
 }
+
+TEST (HostedLv2, ChoiceScalePointsAreInTheParametersOwnUnits)
+{
+    // Hosts build their menus from these points: "Smooth" must set mode 2, not 1.
+    const auto ttl = lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (ttl.isNotEmpty());
+
+    struct Case { const char* parameter; const char* labels[3]; };
+    const Case cases[] = { { "mode", { "Tight", "Punch", "Smooth" } }, { "focus", { "Low", "Full", "High" } } };
+
+    for (const auto& c : cases)
+    {
+        const auto block = ttl.fromFirstOccurrenceOf ("plug:" + juce::String (c.parameter) + "\n", false, false)
+                              .upToFirstOccurrenceOf (" .\n", false, false);
+        EXPECT_TRUE (block.contains ("lv2:minimum 0 ;\n\tlv2:maximum 2")) << block;
+
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE (block.contains ("rdfs:label \"" + juce::String (c.labels[i]) + "\" ;\n\t\trdf:value "
+                                         + juce::String (i) + " ;"))
+                << c.parameter << " " << c.labels[i] << "\n" << block;
+    }
+}
