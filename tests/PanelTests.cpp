@@ -1,5 +1,8 @@
 #include "processor/PluginProcessor.h"
+#include "editor/WindowSizing.h"
+#include "panel/Fonts.h"
 #include "panel/MeterGeometry.h"
+#include "panel/Rounding.h"
 #include "panel/PanelLayout.h"
 #include "panel/ResponseModel.h"
 #include "panel/VantrelGUI.h"
@@ -100,6 +103,117 @@ TEST (PanelLayoutMaths, WideShortPanelKeepsKnobsRoundAndInTheirCells)
         }
 
         EXPECT_EQ (l.powerButton.getWidth(), l.powerButton.getHeight());
+    }
+}
+
+namespace
+{
+    // The main panel of an editor window of this width, at the window's fixed proportions.
+    juce::Point<int> panelSizeForWindowWidth (int width)
+    {
+        const auto height = vantrel::nearest ((double) width / (double) vantrel::WindowSizing::Settings {}.aspectRatio);
+        return { width, height - vantrel::WindowSizing::menuBarHeight (height) };
+    }
+
+    std::vector<juce::Point<int>> panelSizesOfEveryWindow()
+    {
+        std::vector<juce::Point<int>> sizes { { 400, 248 - vantrel::WindowSizing::menuBarHeight (248) } }; // one fixed size below 500
+
+        for (int width = 500; width <= 1700; width += 25)
+            sizes.push_back (panelSizeForWindowWidth (width));
+
+        return sizes;
+    }
+}
+
+TEST (PanelLayoutMaths, EverySizeOfTheWindowKeepsEveryControlReachableAndEveryTextWhole)
+{
+    for (const auto size : panelSizesOfEveryWindow())
+    {
+        const auto l = vantrel::PanelLayout::compute ((float) size.x, (float) size.y);
+        const RI panel (0, 0, size.x, size.y);
+        const auto at = juce::String (size.x) + "x" + juce::String (size.y) + " ";
+
+        // Buttons and knobs: there, inside the panel, and clear of one another.
+        std::vector<std::pair<RI, juce::String>> controls;
+
+        for (size_t i = 0; i < 6; ++i)
+            controls.push_back ({ l.segmentButtons[i], "button " + juce::String ((int) i) });
+
+        for (size_t i = 0; i < 7; ++i)
+            controls.push_back ({ l.knobs[i], "knob " + juce::String ((int) i) });
+
+        controls.push_back ({ l.powerButton, "power" });
+
+        for (size_t a = 0; a < controls.size(); ++a)
+        {
+            EXPECT_GE (controls[a].first.getHeight(), 12) << at << controls[a].second;
+            EXPECT_GE (controls[a].first.getWidth(), 12) << at << controls[a].second;
+            EXPECT_TRUE (panel.contains (controls[a].first)) << at << controls[a].second;
+
+            for (size_t b = a + 1; b < controls.size(); ++b)
+                EXPECT_FALSE (controls[a].first.intersects (controls[b].first))
+                    << at << controls[a].second << " and " << controls[b].second;
+        }
+
+        for (size_t i = 0; i < 7; ++i)
+        {
+            // The widest value of the knob's parameter shows whole, in a legible font, inside the
+            // label's border of 5 pixels each side; labels stay clear of each other.
+            const auto font = vantrel::makeFont (l.valueLabelFontHeights[i], true);
+            EXPECT_GE (l.valueLabelFontHeights[i], 9.0f) << at << "label " << i;
+
+            for (auto text : i <= 1 || i == 6 ? juce::StringArray { "+12.0 dB", "-12.0 dB" } : juce::StringArray { "100.0%" })
+                EXPECT_LE (vantrel::stringWidth (font, text), (float) (l.valueLabels[i].getWidth() - 10)) << at << text;
+
+            EXPECT_TRUE (panel.contains (l.valueLabels[i])) << at << "label " << i;
+
+            for (size_t j = i + 1; j < 7; ++j)
+                EXPECT_FALSE (l.valueLabels[i].intersects (l.valueLabels[j])) << at << "labels " << i << " " << j;
+
+            // A caption's capitals end on their baseline, above the knob's body (which starts 8 %
+            // of the knob's width below its top).
+            const auto bodyTop = (float) l.knobs[i].getY() + 0.08f * (float) l.knobs[i].getWidth();
+            EXPECT_LT (vantrel::PanelLayout::captionBaseline (l.captionBoxes[i], l.captionFontHeight), bodyTop)
+                << at << "caption " << i;
+        }
+
+        // The time axis: its labels never run into each other, and both ends are always there.
+        const auto display = vantrel::ResponseModel::compute (l.responseDisplayBounds, {});
+        const auto axis = vantrel::TimeAxis::compute (display.plot, display.baseY);
+        EXPECT_TRUE (axis.shown[0] && axis.shown[4]) << at;
+        EXPECT_GE (axis.fontHeight, 8.0f) << at;
+        auto previousRight = -1.0e9f;
+
+        for (int i = 0; i < vantrel::TimeAxis::numLabels; ++i)
+        {
+            if (! axis.shown[(size_t) i])
+                continue;
+
+            const auto text = axis.textBounds (i);
+            EXPECT_GT (text.getX(), previousRight) << at << vantrel::TimeAxis::text (i);
+            previousRight = text.getRight();
+        }
+    }
+}
+
+TEST (PanelLayoutMaths, LargerPanelsKeepTheirLayout)
+{
+    // From here up nothing overflowed: the fitting leaves bounds and fonts exactly as they were.
+    for (int width = 1025; width <= 1700; width += 25)
+    {
+        const auto size = panelSizeForWindowWidth (width);
+        const auto l = vantrel::PanelLayout::compute ((float) size.x, (float) size.y);
+
+        for (size_t i = 0; i < 7; ++i)
+        {
+            EXPECT_EQ (l.valueLabels[i], vantrel::PanelLayout::valueLabelBounds (l.knobs[i].toFloat())) << width;
+            EXPECT_EQ (l.valueLabelFontHeights[i], 18.0f) << width;
+        }
+
+        const auto display = vantrel::ResponseModel::compute (l.responseDisplayBounds, {});
+        const auto axis = vantrel::TimeAxis::compute (display.plot, display.baseY);
+        EXPECT_EQ (axis.fontHeight, 12.0f) << width;
     }
 }
 
@@ -382,6 +496,64 @@ TEST_F (PanelFixture, PaintedPixelsShowMetersButtonsAndPowerState)
     EXPECT_LE (colourDistance (centreColour (outputMeter.segments[0]), dimSegment), 6)
         << centreColour (outputMeter.segments[0]).toDisplayString (true) << " vs " << dimSegment.toDisplayString (true);
     EXPECT_GT (colourDistance (centreColour (outputMeter.segments[0]), juce::Colour (0xff7c4cff)), 200);
+}
+
+TEST_F (PanelFixture, TheSmallestWindowsShowTheLowestButtonsAndWholeLabels)
+{
+    // The two choices that used to get no height at the small end, lit so that they show.
+    processor.setParamValue ("focus", 0.0f);
+    processor.setParamValue ("mode", 2.0f);
+    processor.setParamValue ("attack", 12.0f);
+    processor.setParamValue ("sustain", -12.0f);
+
+    for (auto width : { 400, 500 })
+    {
+        const auto size = width == 400 ? juce::Point<int> (400, 248 - vantrel::WindowSizing::menuBarHeight (248))
+                                       : panelSizeForWindowWidth (width);
+        panel.setSize (size.x, size.y);
+        panel.timerCallback();
+        const auto image = render();
+        const auto& l = panel.getLayout();
+
+        // LOW and SMOOTH: lit bodies (the darkened accent) fill most of their buttons, whose
+        // text may take most of the width at this size.
+        for (size_t button : { 2u, 5u })
+        {
+            const auto b = l.segmentButtons[button];
+            int lit = 0;
+
+            for (int y = b.getY(); y < b.getBottom(); ++y)
+                for (int x = b.getX(); x < b.getRight(); ++x)
+                    lit += colourDistance (image.getPixelAt (x, y), juce::Colour (0xff733dc4)) <= 40 ? 1 : 0;
+
+            EXPECT_GT (lit, b.getWidth() * b.getHeight() / 3) << width << " button " << button;
+        }
+
+        // Each label's letters span the whole text: not squeezed, not cut short.
+        const std::pair<juce::Label*, const char*> labels[] = { { &panel.attackValueLabel, "+12.0 dB" },
+                                                                { &panel.sustainValueLabel, "-12.0 dB" },
+                                                                { &panel.mixValueLabel, "100.0%" } };
+
+        for (auto [label, text] : labels)
+        {
+            ASSERT_EQ (label->getText(), text);
+            const auto bounds = label->getBounds();
+            int left = bounds.getRight(), right = bounds.getX() - 1;
+
+            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
+                for (int x = bounds.getX(); x < bounds.getRight(); ++x)
+                    if (colourDistance (image.getPixelAt (x, y), juce::Colour (0xff9b58ff)) < 90)
+                    {
+                        left = std::min (left, x);
+                        right = std::max (right, x);
+                    }
+
+            const auto expected = vantrel::stringWidth (label->getFont(), text);
+            EXPECT_NEAR ((float) (right - left + 1), expected, 4.0f) << width << " " << text;
+            EXPECT_GT (left, bounds.getX()) << width << " " << text;
+            EXPECT_LT (right, bounds.getRight() - 1) << width << " " << text;
+        }
+    }
 }
 
 TEST_F (PanelFixture, MeterWorkedExamplePaintsSixLitSegments)

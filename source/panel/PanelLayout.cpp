@@ -1,4 +1,5 @@
 #include "PanelLayout.h"
+#include "Fonts.h"
 
 namespace vantrel
 {
@@ -22,6 +23,60 @@ juce::Rectangle<int> PanelLayout::valueLabelBounds (juce::Rectangle<float> k)
 {
     return { roundAway (k.getX() - 0.08f * k.getWidth()), roundAway (k.getY() + k.getHeight() - 2.0f),
              roundAway (1.16f * k.getWidth()), 24 };
+}
+
+juce::String PanelLayout::widestValueText (size_t knobIndex)
+{
+    // Attack, sustain and output are dB values from -12 to 12; the rest percentages.
+    return knobIndex <= 1 || knobIndex == 6 ? "+12.0 dB" : "100.0%";
+}
+
+float PanelLayout::captionBaseline (juce::Rectangle<int> box, float fontHeight)
+{
+    // Centred text stands in a line box of the font's height in the middle of the box.
+    const auto font = makeFont (fontHeight, true);
+    return (float) box.getY() + ((float) box.getHeight() - font.getHeight()) / 2.0f + font.getAscent();
+}
+
+namespace
+{
+    // In a small panel a caption's letters can reach into its knob; the knob then gives up
+    // height at the top (keeping its bottom edge and centre line) until its body starts a
+    // pixel below the letters. The body starts 8 % of the knob's width below its top.
+    juce::Rectangle<int> clearOfCaption (juce::Rectangle<int> knob, float captionBaseline)
+    {
+        const auto bodyTop = (float) knob.getY() + 0.08f * (float) knob.getWidth();
+        const auto clearLine = captionBaseline + 1.0f;
+
+        if (bodyTop >= clearLine)
+            return knob;
+
+        const auto bottom = knob.getBottom();
+        const auto top = juce::jmin (bottom, (int) std::ceil ((clearLine - 0.08f * (float) bottom) / 0.92f));
+        const auto side = bottom - top;
+        return { knob.getX() + (knob.getWidth() - side) / 2, top, side, side };
+    }
+
+    // A value label whose widest text does not fit grows sideways, centred under its knob, up
+    // to the room its knob has; past that its font gets smaller.
+    void fitValueLabel (juce::Rectangle<int>& bounds, float& fontHeight, const juce::String& widest,
+                        juce::Rectangle<int> knob, float room)
+    {
+        fontHeight = PanelLayout::valueLabelFontHeight;
+        const auto margin = PanelLayout::valueLabelTextMargin;
+        const auto needed = stringWidth (makeFont (fontHeight, true), widest) + margin;
+
+        if (needed <= (float) bounds.getWidth())
+            return;
+
+        const auto w = juce::jmax (bounds.getWidth(), juce::jmin ((int) std::ceil (needed), (int) std::floor (room)));
+        bounds.setX (knob.getCentreX() - w / 2);
+        bounds.setWidth (w);
+
+        while (fontHeight > PanelLayout::minimumValueLabelFontHeight
+               && stringWidth (makeFont (fontHeight, true), widest) + margin > (float) w)
+            fontHeight -= 0.25f;
+    }
 }
 
 PanelLayout PanelLayout::compute (float W, float H)
@@ -62,10 +117,22 @@ PanelLayout PanelLayout::compute (float W, float H)
         }
     }
 
+    // Captions: bold at 3 % of the panel's height, in a box 22 high just inside the cell's top.
+    l.captionFontHeight = (float) (0.03 * (double) H);
+
     for (size_t i = 0; i < 7; ++i)
     {
-        l.knobs[i] = i < 3 ? knobInCell (l.knobCellBounds[i], 0.7f, 0.05f) : knobInCell (l.knobCellBounds[i], 0.74f, 0.02f);
+        const auto& c = l.knobCellBounds[i];
+        l.captionBoxes[i] = { (int) c.getX(), (int) ((float) (int) c.getY() + 0.045f * c.getHeight()), (int) c.getWidth(), 22 };
+
+        const auto knob = i < 3 ? knobInCell (c, 0.7f, 0.05f) : knobInCell (c, 0.74f, 0.02f);
+        l.knobs[i] = clearOfCaption (knob, captionBaseline (l.captionBoxes[i], l.captionFontHeight));
+
+        // A label may take the width of the left column, or of its knob's quarter of the strip.
+        const auto room = i < 3 ? l.leftColumn.getWidth()
+                                : 0.25f * l.knobStripBounds.reduced (0.08f * l.knobStripBounds.getWidth(), 0.0f).getWidth();
         l.valueLabels[i] = valueLabelBounds (l.knobs[i].toFloat());
+        fitValueLabel (l.valueLabels[i], l.valueLabelFontHeights[i], widestValueText (i), l.knobs[i], room);
     }
 
     // Right column: the two button groups, then the meters.
@@ -74,20 +141,22 @@ PanelLayout PanelLayout::compute (float W, float H)
         const auto blockH = 0.245f * rc.getHeight();
         const auto blockGap = 0.045f * rc.getHeight();
 
-        auto focusBlock = rc.removeFromTop (blockH);
+        // The caption, gap and button minimums of a block; where they add up to more than the
+        // block's share (small panels), the block takes what they need from the meters below.
+        const auto captionH = juce::jmax (14.0f, 0.16f * blockH);
+        const auto buttonGap = juce::jmax (2.0f, 0.06f * blockH);
+        auto buttonH = blockH - captionH - 3.0f * buttonGap;
+        buttonH = juce::jmax (12.0f, buttonH > 0.0f ? buttonH / 3.0f : 0.0f);
+        const auto blockNeeds = juce::jmax (blockH, captionH + 3.0f * (buttonGap + buttonH));
+
+        auto focusBlock = rc.removeFromTop (blockNeeds);
         rc.removeFromTop (blockGap);
-        auto modeBlock = rc.removeFromTop (blockH);
+        auto modeBlock = rc.removeFromTop (blockNeeds);
         rc.removeFromTop (blockGap);
         auto meterArea = rc;
 
         auto layoutBlock = [&] (R block, R& caption, size_t firstButton)
         {
-            const auto bh = block.getHeight();
-            const auto captionH = juce::jmax (14.0f, 0.16f * bh);
-            const auto buttonGap = juce::jmax (2.0f, 0.06f * bh);
-            auto buttonH = bh - captionH - 3.0f * buttonGap;
-            buttonH = juce::jmax (12.0f, buttonH > 0.0f ? buttonH / 3.0f : 0.0f);
-
             caption = block.removeFromTop (captionH);
 
             for (size_t b = 0; b < 3; ++b)

@@ -1,4 +1,5 @@
 #include "ResponseModel.h"
+#include "Fonts.h"
 
 #include <cmath>
 
@@ -122,6 +123,80 @@ ResponseModel ResponseModel::compute (juce::Rectangle<float> bounds, const Respo
     m.dryVisibility = juce::jlimit (0.0f, 1.0f, 1.0f - 0.72f * w);
     m.shapedVisibility = juce::jlimit (0.0f, 1.0f, w);
     return m;
+}
+
+const char* TimeAxis::text (int index)
+{
+    static const char* const texts[numLabels] = { "0 ms", "125 ms", "250 ms", "375 ms", "500 ms" };
+    return texts[juce::jlimit (0, numLabels - 1, index)];
+}
+
+juce::Justification TimeAxis::justification (int index)
+{
+    return index == 0 ? juce::Justification::left
+                      : (index == numLabels - 1 ? juce::Justification::right : juce::Justification::centred);
+}
+
+juce::Rectangle<float> TimeAxis::textBounds (int index) const
+{
+    const auto& box = boxes[(size_t) index];
+    const auto font = makeFont (fontHeight);
+    const auto w = stringWidth (font, text (index));
+    const auto x = index == 0 ? box.getX()
+                              : (index == numLabels - 1 ? box.getRight() - w : box.getCentreX() - w / 2.0f);
+    return { x, box.getCentreY() - font.getHeight() / 2.0f, w, font.getHeight() };
+}
+
+TimeAxis TimeAxis::compute (juce::Rectangle<float> plot, float baseY)
+{
+    TimeAxis axis;
+    const auto truncate = [] (float v) { return (int) v; };
+    const auto y = (float) (truncate (baseY) + 30);
+    const auto px = (float) truncate (plot.getX());
+
+    axis.boxes[0] = { px, y, 80.0f, 18.0f };
+
+    for (int i = 1; i < numLabels - 1; ++i)
+        axis.boxes[(size_t) i] = { px + (float) truncate (0.25f * (float) i * plot.getWidth()) - 40.0f, y, 80.0f, 18.0f };
+
+    axis.boxes[numLabels - 1] = { (float) truncate (plot.getRight()) - 80.0f, y, 80.0f, 18.0f };
+
+    const auto fits = [&axis]
+    {
+        auto previousRight = -1.0e9f;
+
+        for (int i = 0; i < numLabels; ++i)
+        {
+            if (! axis.shown[(size_t) i])
+                continue;
+
+            const auto t = axis.textBounds (i);
+
+            if (t.getX() < previousRight + labelGap)
+                return false;
+
+            previousRight = t.getRight();
+        }
+
+        return true;
+    };
+
+    // All five, then every other one, then the two ends; each from the full size down.
+    const std::array<std::array<bool, numLabels>, 3> choices { { { true, true, true, true, true },
+                                                                 { true, false, true, false, true },
+                                                                 { true, false, false, false, true } } };
+
+    for (const auto& choice : choices)
+    {
+        axis.shown = choice;
+
+        for (axis.fontHeight = 12.0f; axis.fontHeight >= 8.0f; axis.fontHeight -= 0.5f)
+            if (fits())
+                return axis;
+    }
+
+    axis.fontHeight = 8.0f;
+    return axis;
 }
 
 } // namespace vantrel

@@ -227,7 +227,7 @@ void VantrelGUI::resized()
     powerButton.setBounds (layout.powerButton);
 
     for (size_t i = 0; i < 7; ++i)
-        layoutValueLabel (*allLabels[i], allKnobs[i]->getBounds().toFloat());
+        layoutValueLabel (*allLabels[i], i);
 }
 
 void VantrelGUI::paint (juce::Graphics& g)
@@ -323,14 +323,16 @@ void VantrelGUI::configureValueLabel (EditableValueLabel& label, std::function<v
     addAndMakeVisible (label);
 }
 
-void VantrelGUI::layoutValueLabel (EditableValueLabel& label, const juce::Rectangle<float>& knobBounds)
+void VantrelGUI::layoutValueLabel (EditableValueLabel& label, size_t knobIndex)
 {
-    const auto font = makeFont (18.0f, true);
+    // Bold 18 under its knob; a small panel may widen the label or lower the font so that the
+    // widest value still shows whole.
+    const auto font = makeFont (layout.valueLabelFontHeights[knobIndex], true);
 
     if (label.getFont() != font)
         label.setFont (font);
 
-    label.setBounds (vantrel::PanelLayout::valueLabelBounds (knobBounds));
+    label.setBounds (layout.valueLabels[knobIndex]);
 }
 
 juce::String VantrelGUI::formatValue (const juce::String& knobName, float v)
@@ -509,18 +511,12 @@ void VantrelGUI::drawResponseDisplayBackground (juce::Graphics& g, bool on)
                     juce::Colour (0xfffff0cd), "DRY");
 
     g.setColour (juce::Colour (0xff8c90a4));
-    g.setFont (makeFont (12.0f));
-    const auto labelY = (float) (truncate (m.baseY) + 30);
-    const auto px = (float) truncate (P.getX());
-    g.drawText ("0 ms", juce::Rectangle<float> (px, labelY, 80.0f, 18.0f), juce::Justification::left, false);
+    const auto axis = vantrel::TimeAxis::compute (P, m.baseY);
+    g.setFont (makeFont (axis.fontHeight));
 
-    const std::pair<float, const char*> middle[] = { { 0.25f, "125 ms" }, { 0.5f, "250 ms" }, { 0.75f, "375 ms" } };
-
-    for (auto [q, text] : middle)
-        g.drawText (text, juce::Rectangle<float> (px + (float) truncate (q * P.getWidth()) - 40.0f, labelY, 80.0f, 18.0f),
-                    juce::Justification::centred, false);
-
-    g.drawText ("500 ms", juce::Rectangle<float> ((float) truncate (Pr) - 80.0f, labelY, 80.0f, 18.0f), juce::Justification::right, false);
+    for (int i = 0; i < vantrel::TimeAxis::numLabels; ++i)
+        if (axis.shown[(size_t) i])
+            g.drawText (vantrel::TimeAxis::text (i), axis.boxes[(size_t) i], vantrel::TimeAxis::justification (i), false);
 }
 
 void VantrelGUI::drawResponseDisplayCurves (juce::Graphics& g, const vantrel::ResponseModel& m)

@@ -131,7 +131,7 @@ public:
 
 private:
     void configureValueLabel (EditableValueLabel& label, std::function<void (const juce::String&)> commit);
-    void layoutValueLabel (EditableValueLabel& label, const juce::Rectangle<float>& knobBounds);
+    void layoutValueLabel (EditableValueLabel& label, size_t knobIndex);
     void paintStaticLayer (juce::Graphics&, bool powerOn);
 
     VantrelAudioProcessor& audioProcessor;
