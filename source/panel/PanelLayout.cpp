@@ -1,6 +1,8 @@
 #include "PanelLayout.h"
 #include "Fonts.h"
 
+#include <algorithm>
+
 namespace vantrel
 {
 
@@ -133,6 +135,14 @@ PanelLayout PanelLayout::compute (float W, float H)
                                 : 0.25f * l.knobStripBounds.reduced (0.08f * l.knobStripBounds.getWidth(), 0.0f).getWidth();
         l.valueLabels[i] = valueLabelBounds (l.knobs[i].toFloat());
         fitValueLabel (l.valueLabels[i], l.valueLabelFontHeights[i], widestValueText (i), l.knobs[i], room);
+    }
+
+    // Labels side by side (the strip) or stacked (the left column) share one font height.
+    for (auto [first, last] : { std::pair<size_t, size_t> { 0, 3 }, { 3, 7 } })
+    {
+        const auto smallest = *std::min_element (l.valueLabelFontHeights.begin() + (long) first,
+                                                 l.valueLabelFontHeights.begin() + (long) last);
+        std::fill (l.valueLabelFontHeights.begin() + (long) first, l.valueLabelFontHeights.begin() + (long) last, smallest);
     }
 
     // Right column: the two button groups, then the meters.

@@ -62,7 +62,7 @@ struct ResponseModel
 struct TimeAxis
 {
     static constexpr int numLabels = 5;
-    static constexpr float labelGap = 4.0f;
+    static constexpr float labelGap = 8.0f;
 
     std::array<juce::Rectangle<float>, numLabels> boxes {};
     std::array<bool, numLabels> shown {};
