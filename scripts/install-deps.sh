@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth openbox x11-utils fonts-dejavu-core
   sox
+  libjack-jackd2-dev jackd2
+  lintian desktop-file-utils file man-db
 )
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi

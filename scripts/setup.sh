@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine: installs the packages, builds Vantrel in
-# Release, installs the VST3 and LV2 bundles for the user's hosts, and renders a demo drum
-# loop through the plug-in's processor.
+# Release, installs the VST3 and LV2 bundles for the user's hosts and the standalone app with
+# its desktop menu entry, and renders a demo drum loop through the plug-in's processor.
+# scripts/uninstall.sh takes back exactly what this installed.
+# VANTREL_SKIP_PACKAGES=1 skips the package installation (for machines that have them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+[ "${VANTREL_SKIP_PACKAGES:-0}" = "1" ] || bash scripts/install-deps.sh
 
 build_dir=${VANTREL_BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -13,13 +15,56 @@ cmake --build "$build_dir" --parallel "$(nproc)" \
     --target Vantrel_VST3 Vantrel_LV2 Vantrel_Standalone vantrel-render vantrel-demo-loop
 
 artefacts="$build_dir/Vantrel_artefacts/Release"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Vantrel.vst3" "$HOME/.lv2/Vantrel.lv2"
-cp -R "$artefacts/VST3/Vantrel.vst3" "$HOME/.vst3/"
-cp -R "$artefacts/LV2/Vantrel.lv2" "$HOME/.lv2/"
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+app_id=com.HolmetAudio.Vantrel
+manifest="$data_home/vantrel/setup-manifest"
+
+# Every file and folder this creates goes into the manifest, so that uninstalling removes
+# exactly those.
+created=()
+
+make_dir() { # creates a folder and the missing ones above it, recording each it created
+    local dir=$1 missing=()
+    while [ ! -d "$dir" ]; do missing=("$dir" "${missing[@]}"); dir=$(dirname "$dir"); done
+    for dir in "${missing[@]}"; do mkdir "$dir"; created+=("$dir/"); done
+}
+
+record() { grep -qxF -- "$1" "$manifest" || echo "$1" >> "$manifest"; }
+
+make_dir "$(dirname "$manifest")"
+touch "$manifest"
+for dir in "${created[@]}"; do record "$dir"; done
+created=()
+make_dir() { # from here on, recorded at once
+    local dir=$1 missing=()
+    while [ ! -d "$dir" ]; do missing=("$dir" "${missing[@]}"); dir=$(dirname "$dir"); done
+    for dir in "${missing[@]}"; do mkdir "$dir"; record "$dir/"; done
+}
+
+install_copy() { # source, destination (a file or a bundle folder)
+    make_dir "$(dirname "$2")"
+    rm -rf "$2"
+    cp -R "$1" "$2"
+    record "$2"
+}
+
+install_copy "$artefacts/VST3/Vantrel.vst3" "$HOME/.vst3/Vantrel.vst3"
+install_copy "$artefacts/LV2/Vantrel.lv2" "$HOME/.lv2/Vantrel.lv2"
+install_copy "$artefacts/Standalone/Vantrel" "$HOME/.local/bin/vantrel"
+
+make_dir "$data_home/applications"
+sed -e "s|@EXEC@|$HOME/.local/bin/vantrel|" -e "s|@ICON@|$app_id|" packaging/linux/vantrel.desktop.in \
+    > "$data_home/applications/$app_id.desktop"
+record "$data_home/applications/$app_id.desktop"
+install_copy packaging/linux/vantrel.svg "$data_home/icons/hicolor/scalable/apps/$app_id.svg"
+
+for size in 48 128 256; do
+    install_copy "packaging/linux/vantrel-$size.png" "$data_home/icons/hicolor/${size}x${size}/apps/$app_id.png"
+done
+
 echo "Installed $HOME/.vst3/Vantrel.vst3"
 echo "Installed $HOME/.lv2/Vantrel.lv2"
-echo "Standalone app: $artefacts/Standalone/Vantrel"
+echo "Installed $HOME/.local/bin/vantrel, with its menu entry in $data_home/applications"
 
 demo_dir="$build_dir/demo"
 mkdir -p "$demo_dir"

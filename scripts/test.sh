@@ -27,6 +27,9 @@ configure "$build_dir" -DCMAKE_BUILD_TYPE=Release && cmake --build "$build_dir" 
 echo "== Main suites against the system's JUCE"
 run_main_suites "$build_dir" "$@" || status=1
 
+echo "== Installation: cmake --install, the Debian package, setup.sh and uninstall.sh"
+bash scripts/check-install.sh "$build_dir" || status=1
+
 # The same suites against JUCE 8, the version every Mac build uses, when its source tree is
 # beside the project (VANTREL_JUCE8_DIR names another one).
 juce8_dir=${VANTREL_JUCE8_DIR:-../shared/juce-8.0.12}

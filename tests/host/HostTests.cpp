@@ -12,13 +12,21 @@
 
 namespace
 {
+    // The bundles of this build, unless VANTREL_VST3_BUNDLE / VANTREL_LV2_BUNDLE name installed ones.
+    juce::File bundleFromEnvironment (const char* variable, const juce::File& built)
+    {
+        const auto path = juce::SystemStats::getEnvironmentVariable (variable, {});
+        return path.isNotEmpty() ? juce::File (path) : built;
+    }
+
     juce::File vst3Bundle()
     {
         // The target file is Vantrel.vst3/Contents/<arch>/Vantrel.so.
-        return juce::File (VANTREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
+        return bundleFromEnvironment ("VANTREL_VST3_BUNDLE",
+                                      juce::File (VANTREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory());
     }
 
-    juce::File lv2Bundle() { return juce::File (VANTREL_LV2_BINARY).getParentDirectory(); }
+    juce::File lv2Bundle() { return bundleFromEnvironment ("VANTREL_LV2_BUNDLE", juce::File (VANTREL_LV2_BINARY).getParentDirectory()); }
 
     struct Loaded
     {
@@ -185,6 +193,10 @@ TEST (HostedVst3, DeclaresItselfAsAHostSeesIt)
     EXPECT_EQ (d.manufacturerName, "Holmet Audio");
     EXPECT_EQ (d.version, "1.0.0");
     EXPECT_EQ (d.category, "Fx|Dynamics");
+    // Hosts find the plug-in of a saved project by these (from the class ID): no framework
+    // version may change them.
+    EXPECT_EQ (d.uniqueId, 1777846018);
+    EXPECT_EQ (d.deprecatedUid, -373776495);
     EXPECT_FALSE (d.isInstrument);
    #if JUCE_MAJOR_VERSION >= 8
     // This host reads the bundle's moduleinfo.json and describes the plug-in without creating

@@ -75,7 +75,8 @@ juce::String usage()
            "  --set ID=VALUE  a parameter in plain units, e.g. --set attack=6 --set mode=Tight\n"
            "                  IDs: " + ids + "\n"
            "  --bits 24|32    24-bit integer or 32-bit float output (default 32)\n"
-           "  --quiet         no progress bar and no summary\n";
+           "  --quiet         no progress bar and no summary\n"
+           "  --version       print the version\n";
 }
 
 bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, ParameterSetting& setting,
