@@ -38,15 +38,15 @@ function (vantrel_use_patched_vst3_common target)
 endfunction()
 
 # The LV2 bundle's dsp.ttl is written by JUCE's helper after the link; JUCE 7 gives choice
-# parameters normalised scale points. This puts them in the parameters' own units, after the
-# helper has run, and leaves a file that already has them alone.
-function (vantrel_fix_lv2_scale_points target)
+# parameters normalised scale points, and every version writes the maker's e-mail without its
+# scheme. This mends both after the helper has run, and leaves a mended file alone.
+function (vantrel_fix_lv2_turtle target)
     if (NOT TARGET ${target})
         return()
     endif()
 
     add_custom_command (TARGET ${target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:${target}>/dsp.ttl"
-                -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FixLv2ScalePoints.cmake"
+                -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FixLv2Turtle.cmake"
         VERBATIM)
 endfunction()

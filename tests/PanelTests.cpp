@@ -534,24 +534,39 @@ TEST_F (PanelFixture, TheSmallestWindowsShowTheLowestButtonsAndWholeLabels)
                                                                 { &panel.sustainValueLabel, "-12.0 dB" },
                                                                 { &panel.mixValueLabel, "100.0%" } };
 
+        // The letters' horizontal extent in an image area: first and last column with text colour.
+        const auto inkColumns = [] (const juce::Image& img, juce::Rectangle<int> area)
+        {
+            juce::Range<int> columns;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (colourDistance (img.getPixelAt (x, y), juce::Colour (0xff9b58ff)) < 90)
+                        columns = columns.isEmpty() ? juce::Range<int> (x, x + 1) : columns.getUnionWith ({ x, x + 1 });
+
+            return columns;
+        };
+
         for (auto [label, text] : labels)
         {
             ASSERT_EQ (label->getText(), text);
             const auto bounds = label->getBounds();
-            int left = bounds.getRight(), right = bounds.getX() - 1;
+            const auto shown = inkColumns (image, bounds);
 
-            for (int y = bounds.getY(); y < bounds.getBottom(); ++y)
-                for (int x = bounds.getX(); x < bounds.getRight(); ++x)
-                    if (colourDistance (image.getPixelAt (x, y), juce::Colour (0xff9b58ff)) < 90)
-                    {
-                        left = std::min (left, x);
-                        right = std::max (right, x);
-                    }
+            // The same text drawn alone with the label's font, on the same background, with all
+            // the room it wants.
+            juce::Image alone (juce::Image::RGB, 400, 40, true);
+            {
+                juce::Graphics g (alone);
+                g.fillAll (image.getPixelAt (bounds.getX(), bounds.getY()));
+                g.setColour (juce::Colour (0xff9b58ff));
+                g.setFont (label->getFont());
+                g.drawText (text, alone.getBounds(), juce::Justification::centred, false);
+            }
 
-            const auto expected = vantrel::stringWidth (label->getFont(), text);
-            EXPECT_NEAR ((float) (right - left + 1), expected, 4.0f) << width << " " << text;
-            EXPECT_GT (left, bounds.getX()) << width << " " << text;
-            EXPECT_LT (right, bounds.getRight() - 1) << width << " " << text;
+            EXPECT_NEAR (shown.getLength(), inkColumns (alone, alone.getBounds()).getLength(), 2) << width << " " << text;
+            EXPECT_GT (shown.getStart(), bounds.getX()) << width << " " << text;
+            EXPECT_LT (shown.getEnd(), bounds.getRight()) << width << " " << text;
         }
     }
 }

@@ -344,6 +344,8 @@ TEST (HostedLv2, ChoiceScalePointsAreInTheParametersOwnUnits)
     // Hosts build their menus from these points: "Smooth" must set mode 2, not 1.
     const auto ttl = lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
     ASSERT_TRUE (ttl.isNotEmpty());
+    // And a bare address would be read as a file inside the bundle.
+    EXPECT_TRUE (ttl.contains ("foaf:mbox <mailto:support@holmetaudio.com>"));
 
     struct Case { const char* parameter; const char* labels[3]; };
     const Case cases[] = { { "mode", { "Tight", "Punch", "Smooth" } }, { "focus", { "Low", "Full", "High" } } };

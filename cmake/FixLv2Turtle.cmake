@@ -1,5 +1,8 @@
 # Run after JUCE's LV2 helper has written dsp.ttl (cmake -DTTL=path -P this file).
 #
+# The maker's e-mail address is written as a bare IRI, which hosts resolve against the bundle
+# ("file:///usr/lib/lv2/Vantrel.lv2/support@..."); it needs the mailto: scheme.
+#
 # JUCE 7's LV2 wrapper writes the scale points of choice parameters as normalised values
 # (0, 0.5, 1) while it declares the parameter in plain units (0 to 2), so a host's menu would
 # set "Punch" to 0.5 and "Smooth" to 1. Later versions write the plain values. For an evenly
@@ -46,6 +49,7 @@ foreach (block IN LISTS blocks)
 endforeach()
 
 string (REPLACE "@SEMICOLON@" ";" result "${result}")
+string (REGEX REPLACE "foaf:mbox <([^:>]+@[^>]+)>" "foaf:mbox <mailto:\\1>" result "${result}")
 
 if (NOT result STREQUAL text)
     file (WRITE "${TTL}" "${result}")
