@@ -205,3 +205,146 @@ TEST_F (Renderer, TakesPresetsAndSavedStates)
         EXPECT_FALSE (folder.getChildFile ("x.wav").exists()) << f.name;
     }
 }
+
+TEST_F (Renderer, WritesTheFormatOfTheOutputsExtension)
+{
+    // With power off the processor passes the input through, so each file must hold the input
+    // within its format's precision.
+    const auto input = writeWav ("in.wav", 2, 4410, 32);
+    const auto source = read (input);
+    ASSERT_NE (source, nullptr);
+    juce::AudioBuffer<float> expected (2, 4410);
+    source->read (&expected, 0, 4410, 0, true, true);
+
+    struct Case { const char* name; const char* bits; const char* format; int expectedBits; bool floating; float tolerance; };
+    const Case cases[] = {
+        { "out.wav", nullptr, "WAV file", 32, true, 0.0f },
+        { "out16.wav", "16", "WAV file", 16, false, 1.0f / 32768.0f },
+        { "out24.wav", "24", "WAV file", 24, false, 1.0f / 8388608.0f },
+        { "out.aiff", nullptr, "AIFF file", 24, false, 1.0f / 8388608.0f },
+        { "out16.aif", "16", "AIFF file", 16, false, 1.0f / 32768.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::StringArray args { input.getFullPathName(), folder.getChildFile (c.name).getFullPathName(), "--set", "power=off", "--quiet" };
+
+        if (c.bits != nullptr)
+            args.addArray ({ "--bits", c.bits });
+
+        const auto run = render (args);
+        ASSERT_EQ (run.exitCode, 0) << c.name << ": " << run.output;
+        const auto written = read (folder.getChildFile (c.name));
+        ASSERT_NE (written, nullptr) << c.name;
+        EXPECT_EQ (written->getFormatName(), c.format) << c.name;
+        EXPECT_EQ ((int) written->bitsPerSample, c.expectedBits) << c.name;
+        EXPECT_EQ (written->usesFloatingPointData, c.floating) << c.name;
+        EXPECT_EQ (written->lengthInSamples, 4410) << c.name;
+
+        juce::AudioBuffer<float> got (2, 4410);
+        written->read (&got, 0, 4410, 0, true, true);
+        EXPECT_LE (vantrel::test::maxDifference (got, expected), c.tolerance) << c.name;
+    }
+}
+
+TEST_F (Renderer, RefusesOutputsItCannotWriteAndWritesNothing)
+{
+    const auto input = writeWav ("in.wav", 2, 4410);
+    const std::pair<const char*, const char*> cases[] = { { "out.flac", nullptr }, { "out.mp3", nullptr }, { "out", nullptr },
+                                                          { "out.aiff", "32" } };
+
+    for (auto [name, bits] : cases)
+    {
+        juce::StringArray args { input.getFullPathName(), folder.getChildFile (name).getFullPathName() };
+
+        if (bits != nullptr)
+            args.addArray ({ "--bits", bits });
+
+        const auto run = render (args);
+        EXPECT_NE (run.exitCode, 0) << name;
+        EXPECT_TRUE (run.output.contains (bits == nullptr ? "unknown output format" : "AIFF files take --bits 16 or 24")) << run.output;
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << name; // the input alone
+    }
+}
+
+TEST_F (Renderer, SaysWhenTheOutputPeaksAboveFullScale)
+{
+    const auto input = writeWav ("in.wav", 2, 44100);
+
+    struct Case { const char* output; const char* bits; bool warns; const char* detail; };
+    const Case cases[] = {
+        { "12", "24", true, "samples were clipped in the 24-bit file" },
+        { "12", "32", true, "kept in the float file" },
+        { "-12", "24", false, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = render ({ input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName(),
+                                   "--set", juce::String ("output=") + c.output, "--bits", c.bits, "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.output.contains ("the output peaks at +"), c.warns) << run.output;
+        EXPECT_TRUE (run.output.contains (c.detail)) << run.output;
+
+        if (c.warns)
+        {
+            EXPECT_TRUE (run.output.contains ("Lower \"output\" or raise \"clip\"")) << run.output;
+        }
+    }
+}
+
+TEST_F (Renderer, BatchRendersEveryInputAndReportsTheOnesThatFail)
+{
+    const auto good1 = writeWav ("kick.wav", 2, 4410);
+    const auto good2 = writeWav ("snare.wav", 1, 4410);
+    const auto surround = writeWav ("room.wav", 3, 4410);
+    const auto broken = folder.getChildFile ("broken.wav");
+    ASSERT_TRUE (broken.replaceWithText ("not audio"));
+    const auto outDir = folder.getChildFile ("out");
+
+    const auto run = render ({ good1.getFullPathName(), surround.getFullPathName(), broken.getFullPathName(),
+                               good2.getFullPathName(), "--out-dir", outDir.getFullPathName(), "--format", "aiff" });
+    EXPECT_NE (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("2 of 4 files failed: room.wav, broken.wav")) << run.output;
+    EXPECT_TRUE (run.output.contains ("kick.aiff: ")) << run.output;
+    EXPECT_TRUE (run.output.contains ("snare.aiff: ")) << run.output;
+
+    for (auto [name, channels] : { std::pair { "kick.aiff", 2 }, { "snare.aiff", 1 } })
+    {
+        const auto written = read (outDir.getChildFile (name));
+        ASSERT_NE (written, nullptr) << name;
+        EXPECT_EQ ((int) written->numChannels, channels) << name;
+        EXPECT_EQ (written->lengthInSamples, 4410) << name;
+    }
+
+    EXPECT_EQ (outDir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST_F (Renderer, BatchRefusesCollidingOutputsAndNeverOverwritesAnInput)
+{
+    ASSERT_TRUE (folder.getChildFile ("a").createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("b").createDirectory());
+    const auto first = writeWav ("a/kick.wav", 2, 4410);
+    const auto second = writeWav ("b/kick.wav", 2, 4410);
+    const auto before = first.loadFileAsString();
+
+    struct Case { juce::StringArray inputs; juce::File outDir; const char* message; };
+    const Case cases[] = {
+        { { first.getFullPathName(), second.getFullPathName() }, folder.getChildFile ("out"), "would both be written to" },
+        { { first.getFullPathName() }, folder.getChildFile ("a"), "is an input and would be overwritten" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto args = c.inputs;
+        args.addArray ({ "--out-dir", c.outDir.getFullPathName() });
+        const auto run = render (args);
+        EXPECT_NE (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << run.output;
+        EXPECT_TRUE (run.output.contains ("nothing was written")) << run.output;
+    }
+
+    EXPECT_FALSE (folder.getChildFile ("out").exists());
+    EXPECT_EQ (folder.getChildFile ("a").getNumberOfChildFiles (juce::File::findFiles), 1);
+    EXPECT_EQ (first.loadFileAsString(), before);
+}

@@ -78,24 +78,87 @@ int main (int argc, char** argv)
                   << "] " << percent << "%" << std::flush;
     };
 
-    vantrel::render::Summary summary;
-    const auto ok = vantrel::render::render (options, summary, error, progress, &interrupted);
+    auto clearProgress = [&]
+    {
+        if (showProgress && lastShown >= 0)
+            std::cerr << "\r" << std::string (48, ' ') << "\r" << std::flush;
 
-    if (showProgress && lastShown >= 0)
-        std::cerr << "\r" << std::string (48, ' ') << "\r" << std::flush;
+        lastShown = -1;
+    };
 
-    if (! ok)
+    auto report = [&] (const juce::File& output, const vantrel::render::Summary& summary)
+    {
+        if (! options.quiet)
+            std::cout << output.getFullPathName() << ": "
+                      << juce::String (summary.seconds, 2) << " s, " << summary.numChannels << " ch, "
+                      << (int) summary.sampleRate << " Hz; peak in " << decibels (summary.peakIn)
+                      << ", peak out " << decibels (summary.peakOut) << "; rendered in "
+                      << juce::String (summary.elapsedSeconds, 2) << " s\n";
+
+        if (const auto warning = vantrel::render::clippingWarning (summary); warning.isNotEmpty())
+            std::cerr << output.getFileName() << ": " << warning << "\n";
+    };
+
+    if (! options.isBatch())
+    {
+        vantrel::render::Summary summary;
+        const auto ok = vantrel::render::render (options, summary, error, progress, &interrupted);
+        clearProgress();
+
+        if (! ok)
+        {
+            std::cerr << "vantrel-render: " << error << "\n";
+            return 1;
+        }
+
+        report (options.output, summary);
+        return 0;
+    }
+
+    // Batch: one overall progress bar, a line per file; a file that fails is reported and the
+    // rest go on.
+    std::vector<vantrel::render::BatchJob> jobs;
+
+    if (! vantrel::render::planBatch (options, jobs, error))
     {
         std::cerr << "vantrel-render: " << error << "\n";
+        return 2;
+    }
+
+    if (! options.outDir.isDirectory() && ! options.outDir.createDirectory())
+    {
+        std::cerr << "vantrel-render: cannot create " << options.outDir.getFullPathName() << "\n";
         return 1;
     }
 
-    if (! options.quiet)
-        std::cout << options.output.getFullPathName() << ": "
-                  << juce::String (summary.seconds, 2) << " s, " << summary.numChannels << " ch, "
-                  << (int) summary.sampleRate << " Hz; peak in " << decibels (summary.peakIn)
-                  << ", peak out " << decibels (summary.peakOut) << "; rendered in "
-                  << juce::String (summary.elapsedSeconds, 2) << " s\n";
+    juce::StringArray failed;
 
-    return 0;
+    for (size_t i = 0; i < jobs.size() && ! interrupted.load(); ++i)
+    {
+        auto single = options;
+        single.input = jobs[i].input;
+        single.output = jobs[i].output;
+
+        const auto overall = [&] (double fraction) { progress (((double) i + fraction) / (double) jobs.size()); };
+        vantrel::render::Summary summary;
+        const auto ok = vantrel::render::render (single, summary, error, overall, &interrupted);
+        clearProgress();
+
+        if (ok)
+        {
+            report (single.output, summary);
+        }
+        else
+        {
+            std::cerr << "vantrel-render: " << jobs[i].input.getFullPathName() << ": " << error << "\n";
+            failed.add (jobs[i].input.getFileName());
+        }
+    }
+
+    if (failed.isEmpty() && ! interrupted.load())
+        return 0;
+
+    std::cerr << "vantrel-render: " << failed.size() << " of " << jobs.size() << " files failed"
+              << (failed.isEmpty() ? juce::String() : ": " + failed.joinIntoString (", ")) << "\n";
+    return 1;
 }

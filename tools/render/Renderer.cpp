@@ -68,13 +68,15 @@ juce::String usage()
     for (auto* id : vantrel::ids::all)
         ids << (ids.isEmpty() ? "" : ", ") << id;
 
-    return "usage: vantrel-render INPUT OUTPUT [--state FILE] [--preset NAME] [--set ID=VALUE]... [--bits 24|32] [--quiet]\n"
-           "  Renders INPUT (WAV or AIFF, mono or stereo) through Vantrel into OUTPUT (WAV).\n"
+    return "usage: vantrel-render INPUT OUTPUT [--state FILE] [--preset NAME] [--set ID=VALUE]... [--bits 16|24|32] [--quiet]\n"
+           "       vantrel-render [options] INPUT... --out-dir DIR [--format wav|aiff]\n"
+           "  Renders INPUT (WAV or AIFF, mono or stereo) through Vantrel into OUTPUT (.wav, .aif or .aiff),\n"
+           "  or every INPUT into DIR under its own name.\n"
            "  --state FILE    restore a saved plug-in state first\n"
            "  --preset NAME   then apply a factory preset, or a user preset of that name\n"
            "  --set ID=VALUE  a parameter in plain units, e.g. --set attack=6 --set mode=Tight\n"
            "                  IDs: " + ids + "\n"
-           "  --bits 24|32    24-bit integer or 32-bit float output (default 32)\n"
+           "  --bits 16|24|32 integer or 32-bit float samples (WAV: default 32 float; AIFF: 16 or 24, default 24)\n"
            "  --quiet         no progress bar and no summary\n"
            "  --version       print the version\n";
 }
@@ -158,7 +160,7 @@ bool parseArguments (const juce::StringArray& args, Options& options,
     {
         const auto& arg = args[i];
 
-        if (arg == "--set" || arg == "--bits" || arg == "--preset" || arg == "--state")
+        if (arg == "--set" || arg == "--bits" || arg == "--preset" || arg == "--state" || arg == "--out-dir" || arg == "--format")
         {
             if (i + 1 >= args.size())
             {
@@ -171,6 +173,20 @@ bool parseArguments (const juce::StringArray& args, Options& options,
             if (arg == "--preset")
             {
                 options.preset = value;
+            }
+            else if (arg == "--out-dir")
+            {
+                options.outDir = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            }
+            else if (arg == "--format")
+            {
+                if (value != "wav" && value != "aiff")
+                {
+                    error = "--format takes wav or aiff";
+                    return false;
+                }
+
+                options.format = value;
             }
             else if (arg == "--state")
             {
@@ -185,13 +201,13 @@ bool parseArguments (const juce::StringArray& args, Options& options,
 
                 options.settings.push_back (setting);
             }
-            else if (value == "24" || value == "32")
+            else if (value == "16" || value == "24" || value == "32")
             {
                 options.bitsPerSample = value.getIntValue();
             }
             else
             {
-                error = "--bits takes 24 or 32";
+                error = "--bits takes 16, 24 or 32";
                 return false;
             }
         }
@@ -219,16 +235,94 @@ bool parseArguments (const juce::StringArray& args, Options& options,
         }
     }
 
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    if (options.isBatch())
+    {
+        if (positional.isEmpty())
+        {
+            error = "expected at least one INPUT with --out-dir";
+            return false;
+        }
+
+        for (const auto& p : positional)
+            options.inputs.add (cwd.getChildFile (p));
+
+        return true;
+    }
+
     if (positional.size() != 2)
     {
-        error = "expected INPUT and OUTPUT";
+        error = "expected INPUT and OUTPUT (or INPUT... --out-dir DIR)";
         return false;
     }
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
     options.input = cwd.getChildFile (positional[0]);
     options.output = cwd.getChildFile (positional[1]);
     return true;
+}
+
+bool planBatch (const Options& options, std::vector<BatchJob>& jobs, juce::String& error)
+{
+    jobs.clear();
+    const auto extension = options.format == "aiff" ? ".aiff" : ".wav";
+
+    for (const auto& input : options.inputs)
+    {
+        const BatchJob job { input, options.outDir.getChildFile (input.getFileNameWithoutExtension() + extension) };
+
+        for (const auto& earlier : jobs)
+        {
+            if (earlier.output == job.output)
+            {
+                error = earlier.input.getFullPathName() + " and " + input.getFullPathName() + " would both be written to "
+                      + job.output.getFullPathName() + "; nothing was written";
+                return false;
+            }
+        }
+
+        for (const auto& other : options.inputs)
+        {
+            if (other == job.output)
+            {
+                error = job.output.getFullPathName() + " is an input and would be overwritten; nothing was written";
+                return false;
+            }
+        }
+
+        jobs.push_back (job);
+    }
+
+    return true;
+}
+
+OutputFormat OutputFormat::forFile (const juce::File& file)
+{
+    const auto extension = file.getFileExtension().toLowerCase();
+
+    if (extension == ".wav")
+        return { "WAV", 32, { 16, 24, 32 }, true };
+
+    if (extension == ".aif" || extension == ".aiff")
+        return { "AIFF", 24, { 16, 24 }, false };
+
+    return {};
+}
+
+juce::String clippingWarning (const Summary& summary)
+{
+    if (! (summary.peakOut > 1.0f))
+        return {};
+
+    auto text = "warning: the output peaks at +" + juce::String (20.0f * std::log10 (summary.peakOut), 1) + " dBFS";
+
+    if (summary.floatSamples)
+        text << " (kept in the float file, but it clips wherever it is played or converted)";
+    else
+        text << "; " << juce::String (summary.samplesOverFullScale) << " samples were clipped in the "
+             << juce::String (summary.bitsPerSample) << "-bit file";
+
+    return text + ". Lower \"output\" or raise \"clip\".";
 }
 
 bool render (const Options& options, Summary& summary, juce::String& error,
@@ -236,6 +330,23 @@ bool render (const Options& options, Summary& summary, juce::String& error,
 {
     const auto input = options.input;
     const auto output = options.output;
+    const auto format = OutputFormat::forFile (output);
+
+    if (format.name.isEmpty())
+    {
+        error = "cannot write " + output.getFileName() + ": unknown output format '" + output.getFileExtension()
+              + "' (vantrel-render writes .wav, .aif and .aiff)";
+        return false;
+    }
+
+    const auto bits = options.bitsPerSample > 0 ? options.bitsPerSample : format.defaultBits;
+
+    if (! format.bitDepths.contains (bits))
+    {
+        error = format.name + " files take --bits " + juce::String (format.bitDepths[0]) + " or "
+              + juce::String (format.bitDepths[1]) + (format.bitDepths.size() > 2 ? " or " + juce::String (format.bitDepths[2]) : juce::String());
+        return false;
+    }
 
     if (! input.existsAsFile())
     {
@@ -348,11 +459,14 @@ bool render (const Options& options, Summary& summary, juce::String& error,
             return false;
         }
 
-        writer = vantrel::tools::createWavWriter (stream, sampleRate, numChannels, options.bitsPerSample);
+        juce::WavAudioFormat wav;
+        juce::AiffAudioFormat aiff;
+        juce::AudioFormat& audioFormat = format.name == "AIFF" ? static_cast<juce::AudioFormat&> (aiff) : wav;
+        writer = vantrel::tools::createAudioWriter (audioFormat, stream, sampleRate, numChannels, bits);
 
         if (writer == nullptr)
         {
-            error = "cannot create a WAV writer for " + output.getFullPathName();
+            error = "cannot create a " + format.name + " writer for " + output.getFullPathName();
             return false;
         }
     }
@@ -361,6 +475,7 @@ bool render (const Options& options, Summary& summary, juce::String& error,
     juce::MidiBuffer midi;
     const auto started = juce::Time::getMillisecondCounterHiRes();
     float peakIn = 0.0f, peakOut = 0.0f;
+    summary.samplesOverFullScale = 0;
 
     for (juce::int64 position = 0; position < length; position += blockSize)
     {
@@ -383,6 +498,10 @@ bool render (const Options& options, Summary& summary, juce::String& error,
         processor.processBlock (buffer, midi);
         peakOut = juce::jmax (peakOut, peakMagnitude (buffer, n));
 
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                summary.samplesOverFullScale += std::abs (buffer.getSample (c, i)) > 1.0f ? 1 : 0;
+
         if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
         {
             error = "cannot write " + output.getFullPathName() + " (disk full?)";
@@ -395,7 +514,9 @@ bool render (const Options& options, Summary& summary, juce::String& error,
 
     processor.releaseResources();
 
-    if (! writer->flush())
+    // The AIFF writer has no flush of its own (it finishes its header when it goes): its
+    // writes above have reported any failure already.
+    if (format.name == "WAV" && ! writer->flush())
     {
         error = "cannot write " + output.getFullPathName();
         return false;
@@ -414,6 +535,8 @@ bool render (const Options& options, Summary& summary, juce::String& error,
     summary.sampleRate = sampleRate;
     summary.peakIn = peakIn;
     summary.peakOut = peakOut;
+    summary.bitsPerSample = bits;
+    summary.floatSamples = format.floatAt32 && bits == 32;
     summary.elapsedSeconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     return true;
 }
