@@ -348,3 +348,40 @@ TEST_F (Renderer, BatchRefusesCollidingOutputsAndNeverOverwritesAnInput)
     EXPECT_EQ (folder.getChildFile ("a").getNumberOfChildFiles (juce::File::findFiles), 1);
     EXPECT_EQ (first.loadFileAsString(), before);
 }
+
+TEST_F (Renderer, DrawsAPictureOfWhatTheRenderDid)
+{
+    const auto input = writeWav ("kick.wav", 2, 44100);
+    const auto picture = folder.getChildFile ("kick.png");
+    const auto run = render ({ input.getFullPathName(), folder.getChildFile ("shaped.wav").getFullPathName(),
+                               "--plot", picture.getFullPathName(), "--plot-size", "900x500", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (picture);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 900);
+    EXPECT_EQ (image.getHeight(), 500);
+
+    // Both curves are there, in the editor's colours for "DRY" and "SHAPED".
+    int dry = 0, shaped = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            dry += pixel == juce::Colour (0xfffff0cd) ? 1 : 0;
+            shaped += pixel == juce::Colour (0xff9650ff).interpolatedWith (juce::Colour (0xff3a84ff), 0.2f) ? 1 : 0;
+        }
+
+    EXPECT_GT (dry, 200);
+    EXPECT_GT (shaped, 200);
+
+    // In a batch, one picture per file.
+    const auto batch = render ({ input.getFullPathName(), writeWav ("snare.wav", 1, 4410).getFullPathName(),
+                                 "--out-dir", folder.getChildFile ("out").getFullPathName(),
+                                 "--plot-dir", folder.getChildFile ("pictures").getFullPathName(), "--quiet" });
+    ASSERT_EQ (batch.exitCode, 0) << batch.output;
+
+    for (auto name : { "kick.png", "snare.png" })
+        EXPECT_TRUE (juce::ImageFileFormat::loadFrom (folder.getChildFile ("pictures").getChildFile (name)).isValid()) << name;
+}

@@ -125,10 +125,13 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    if (! options.outDir.isDirectory() && ! options.outDir.createDirectory())
+    for (const auto& dir : { options.outDir, options.plotDir })
     {
-        std::cerr << "vantrel-render: cannot create " << options.outDir.getFullPathName() << "\n";
-        return 1;
+        if (dir != juce::File() && ! dir.isDirectory() && ! dir.createDirectory())
+        {
+            std::cerr << "vantrel-render: cannot create " << dir.getFullPathName() << "\n";
+            return 1;
+        }
     }
 
     juce::StringArray failed;
@@ -138,6 +141,9 @@ int main (int argc, char** argv)
         auto single = options;
         single.input = jobs[i].input;
         single.output = jobs[i].output;
+
+        if (options.plotDir != juce::File())
+            single.plotFile = options.plotDir.getChildFile (jobs[i].output.getFileNameWithoutExtension() + ".png");
 
         const auto overall = [&] (double fraction) { progress (((double) i + fraction) / (double) jobs.size()); };
         vantrel::render::Summary summary;

@@ -1,4 +1,5 @@
 #include "Renderer.h"
+#include "Plot.h"
 #include "WavWriter.h"
 
 #include "processor/ExactCompare.h"
@@ -69,7 +70,7 @@ juce::String usage()
         ids << (ids.isEmpty() ? "" : ", ") << id;
 
     return "usage: vantrel-render INPUT OUTPUT [--state FILE] [--preset NAME] [--set ID=VALUE]... [--bits 16|24|32] [--quiet]\n"
-           "       vantrel-render [options] INPUT... --out-dir DIR [--format wav|aiff]\n"
+           "       vantrel-render [options] INPUT... --out-dir DIR [--format wav|aiff] [--plot-dir DIR]\n"
            "  Renders INPUT (WAV or AIFF, mono or stereo) through Vantrel into OUTPUT (.wav, .aif or .aiff),\n"
            "  or every INPUT into DIR under its own name.\n"
            "  --state FILE    restore a saved plug-in state first\n"
@@ -78,6 +79,7 @@ juce::String usage()
            "                  IDs: " + ids + "\n"
            "  --bits 16|24|32 integer or 32-bit float samples (WAV: default 32 float; AIFF: 16 or 24, default 24)\n"
            "  --quiet         no progress bar and no summary\n"
+           "  --plot FILE.png a picture of input and output over time (--plot-size WxH, default 1200x640)\n"
            "  --version       print the version\n";
 }
 
@@ -160,7 +162,8 @@ bool parseArguments (const juce::StringArray& args, Options& options,
     {
         const auto& arg = args[i];
 
-        if (arg == "--set" || arg == "--bits" || arg == "--preset" || arg == "--state" || arg == "--out-dir" || arg == "--format")
+        if (arg == "--set" || arg == "--bits" || arg == "--preset" || arg == "--state" || arg == "--out-dir" || arg == "--format"
+            || arg == "--plot" || arg == "--plot-dir" || arg == "--plot-size")
         {
             if (i + 1 >= args.size())
             {
@@ -173,6 +176,26 @@ bool parseArguments (const juce::StringArray& args, Options& options,
             if (arg == "--preset")
             {
                 options.preset = value;
+            }
+            else if (arg == "--plot")
+            {
+                options.plotFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            }
+            else if (arg == "--plot-dir")
+            {
+                options.plotDir = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            }
+            else if (arg == "--plot-size")
+            {
+                options.plotWidth = value.upToFirstOccurrenceOf ("x", false, true).getIntValue();
+                options.plotHeight = value.fromFirstOccurrenceOf ("x", false, true).getIntValue();
+
+                if (! value.containsChar ('x') || options.plotWidth < 320 || options.plotHeight < 240
+                    || options.plotWidth > 8000 || options.plotHeight > 8000)
+                {
+                    error = "--plot-size takes WIDTHxHEIGHT, from 320x240 to 8000x8000";
+                    return false;
+                }
             }
             else if (arg == "--out-dir")
             {
@@ -237,8 +260,20 @@ bool parseArguments (const juce::StringArray& args, Options& options,
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
+    if (options.plotDir != juce::File() && ! options.isBatch())
+    {
+        error = "--plot-dir goes with --out-dir (one picture per file); use --plot FILE.png for one file";
+        return false;
+    }
+
     if (options.isBatch())
     {
+        if (options.plotFile != juce::File())
+        {
+            error = "--plot names one picture; with --out-dir use --plot-dir DIR";
+            return false;
+        }
+
         if (positional.isEmpty())
         {
             error = "expected at least one INPUT with --out-dir";
@@ -473,6 +508,13 @@ bool render (const Options& options, Summary& summary, juce::String& error,
 
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
+
+    // For the picture: the input of each block, kept before the processor works on it in place.
+    const auto plotting = options.plotFile != juce::File();
+    PeakEnvelopes envelopes;
+    envelopes.sampleRate = sampleRate;
+    envelopes.samplesPerBin = juce::jmax (1, juce::roundToInt (sampleRate / 1000.0));
+    juce::AudioBuffer<float> dry (numChannels, plotting ? blockSize : 0);
     const auto started = juce::Time::getMillisecondCounterHiRes();
     float peakIn = 0.0f, peakOut = 0.0f;
     summary.samplesOverFullScale = 0;
@@ -495,8 +537,16 @@ bool render (const Options& options, Summary& summary, juce::String& error,
         }
 
         peakIn = juce::jmax (peakIn, peakMagnitude (buffer, n));
+
+        if (plotting)
+            for (int c = 0; c < numChannels; ++c)
+                dry.copyFrom (c, 0, buffer, c, 0, n);
+
         processor.processBlock (buffer, midi);
         peakOut = juce::jmax (peakOut, peakMagnitude (buffer, n));
+
+        if (plotting)
+            envelopes.add (dry.getArrayOfReadPointers(), buffer.getArrayOfReadPointers(), numChannels, n);
 
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < n; ++i)
@@ -529,6 +579,9 @@ bool render (const Options& options, Summary& summary, juce::String& error,
         error = "cannot move the rendered file to " + output.getFullPathName();
         return false;
     }
+
+    if (plotting && ! writePlot (options.plotFile, envelopes, output.getFileName(), options.plotWidth, options.plotHeight, error))
+        return false;
 
     summary.seconds = (double) length / sampleRate;
     summary.numChannels = numChannels;

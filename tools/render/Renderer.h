@@ -27,6 +27,10 @@ struct Options
     int blockSize = 512;
     bool quiet = false;
 
+    // A picture of what the render did (PNG), and its size.
+    juce::File plotFile, plotDir;
+    int plotWidth = 1200, plotHeight = 640;
+
     // Batch form: every input into outDir under its own name, as the given format.
     juce::Array<juce::File> inputs;
     juce::File outDir;
