@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth openbox x11-utils fonts-dejavu-core
-  sox
+  sox libflac-dev libvorbis-dev libogg-dev
   libjack-jackd2-dev jackd2
   lintian desktop-file-utils file man-db
 )

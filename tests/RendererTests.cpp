@@ -115,7 +115,7 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
     struct Case { const char* name; juce::StringArray args; int exitCode; const char* message; };
     const Case cases[] = {
         { "missing file", { folder.getChildFile ("nope.wav").getFullPathName(), output.getFullPathName() }, 1, "no such file" },
-        { "not audio", { text.getFullPathName(), output.getFullPathName() }, 1, "not a WAV or AIFF" },
+        { "not audio", { text.getFullPathName(), output.getFullPathName() }, 1, "not a WAV, AIFF, FLAC or Ogg Vorbis file" },
         { "three channels", { surround.getFullPathName(), output.getFullPathName() }, 1, "3 channels" },
         { "unknown parameter", { good.getFullPathName(), output.getFullPathName(), "--set", "loudness=3" }, 2, "unknown parameter" },
         { "not a number", { good.getFullPathName(), output.getFullPathName(), "--set", "attack=loud" }, 2, "not a number" },
@@ -223,6 +223,8 @@ TEST_F (Renderer, WritesTheFormatOfTheOutputsExtension)
         { "out24.wav", "24", "WAV file", 24, false, 1.0f / 8388608.0f },
         { "out.aiff", nullptr, "AIFF file", 24, false, 1.0f / 8388608.0f },
         { "out16.aif", "16", "AIFF file", 16, false, 1.0f / 32768.0f },
+        { "out.flac", nullptr, "FLAC file", 24, false, 1.0f / 8388608.0f },
+        { "out16.flac", "16", "FLAC file", 16, false, 1.0f / 32768.0f },
     };
 
     for (const auto& c : cases)
@@ -234,24 +236,70 @@ TEST_F (Renderer, WritesTheFormatOfTheOutputsExtension)
 
         const auto run = render (args);
         ASSERT_EQ (run.exitCode, 0) << c.name << ": " << run.output;
-        const auto written = read (folder.getChildFile (c.name));
+        auto file = folder.getChildFile (c.name);
+
+        if (juce::String (c.format) == "FLAC file")
+        {
+            // This test program has no FLAC codec (only the renderer has): check the stream's
+            // header, then let the renderer read it back into a float WAV file.
+            juce::MemoryBlock data;
+            ASSERT_TRUE (file.loadFileAsData (data));
+            const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+            ASSERT_GT (data.getSize(), 42u);
+            EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "fLaC") << c.name;
+            EXPECT_EQ ((((bytes[8 + 12] & 0x01) << 4) | (bytes[8 + 13] >> 4)) + 1, c.expectedBits) << c.name;
+
+            const auto back = folder.getChildFile (juce::String (c.name) + ".wav");
+            ASSERT_EQ (render ({ file.getFullPathName(), back.getFullPathName(), "--set", "power=off", "--quiet" }).exitCode, 0);
+            file = back;
+        }
+
+        const auto written = read (file);
         ASSERT_NE (written, nullptr) << c.name;
-        EXPECT_EQ (written->getFormatName(), c.format) << c.name;
-        EXPECT_EQ ((int) written->bitsPerSample, c.expectedBits) << c.name;
-        EXPECT_EQ (written->usesFloatingPointData, c.floating) << c.name;
+
+        if (juce::String (c.format) != "FLAC file")
+        {
+            EXPECT_EQ (written->getFormatName(), c.format) << c.name;
+            EXPECT_EQ ((int) written->bitsPerSample, c.expectedBits) << c.name;
+            EXPECT_EQ (written->usesFloatingPointData, c.floating) << c.name;
+        }
+
         EXPECT_EQ (written->lengthInSamples, 4410) << c.name;
 
         juce::AudioBuffer<float> got (2, 4410);
         written->read (&got, 0, 4410, 0, true, true);
         EXPECT_LE (vantrel::test::maxDifference (got, expected), c.tolerance) << c.name;
     }
+
+    // Ogg Vorbis is read (and only read): a file made by sox goes through, lossy but close.
+    const auto ogg = folder.getChildFile ("in.ogg");
+    juce::ChildProcess sox;
+    ASSERT_TRUE (sox.start (juce::StringArray { "sox", input.getFullPathName(), ogg.getFullPathName() }));
+    sox.waitForProcessToFinish (30000);
+    ASSERT_TRUE (ogg.existsAsFile());
+    const auto fromOgg = folder.getChildFile ("from-ogg.wav");
+    const auto run = render ({ ogg.getFullPathName(), fromOgg.getFullPathName(), "--set", "power=off", "--quiet" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+
+    if (const auto decoded = read (fromOgg))
+    {
+        EXPECT_EQ ((int) decoded->numChannels, 2);
+        EXPECT_NEAR ((double) decoded->lengthInSamples, 4410.0, 2.0);
+        juce::AudioBuffer<float> got (2, 4410);
+        decoded->read (&got, 0, 4410, 0, true, true);
+        EXPECT_LT (vantrel::test::maxDifference (got, expected), 0.1f);
+    }
+    else
+    {
+        ADD_FAILURE() << "no WAV from the Ogg input";
+    }
 }
 
 TEST_F (Renderer, RefusesOutputsItCannotWriteAndWritesNothing)
 {
     const auto input = writeWav ("in.wav", 2, 4410);
-    const std::pair<const char*, const char*> cases[] = { { "out.flac", nullptr }, { "out.mp3", nullptr }, { "out", nullptr },
-                                                          { "out.aiff", "32" } };
+    const std::pair<const char*, const char*> cases[] = { { "out.ogg", nullptr }, { "out.mp3", nullptr }, { "out", nullptr },
+                                                          { "out.aiff", "32" }, { "out.flac", "32" } };
 
     for (auto [name, bits] : cases)
     {
@@ -262,7 +310,7 @@ TEST_F (Renderer, RefusesOutputsItCannotWriteAndWritesNothing)
 
         const auto run = render (args);
         EXPECT_NE (run.exitCode, 0) << name;
-        EXPECT_TRUE (run.output.contains (bits == nullptr ? "unknown output format" : "AIFF files take --bits 16 or 24")) << run.output;
+        EXPECT_TRUE (run.output.contains (bits == nullptr ? "unknown output format" : "files take --bits 16 or 24")) << run.output;
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << name; // the input alone
     }
 }

@@ -70,14 +70,15 @@ juce::String usage()
         ids << (ids.isEmpty() ? "" : ", ") << id;
 
     return "usage: vantrel-render INPUT OUTPUT [--state FILE] [--preset NAME] [--set ID=VALUE]... [--bits 16|24|32] [--quiet]\n"
-           "       vantrel-render [options] INPUT... --out-dir DIR [--format wav|aiff] [--plot-dir DIR]\n"
-           "  Renders INPUT (WAV or AIFF, mono or stereo) through Vantrel into OUTPUT (.wav, .aif or .aiff),\n"
+           "       vantrel-render [options] INPUT... --out-dir DIR [--format wav|aiff|flac] [--plot-dir DIR]\n"
+           "  Renders INPUT (WAV, AIFF, FLAC or Ogg Vorbis, mono or stereo) through Vantrel into OUTPUT\n"
+           "  (.wav, .aif, .aiff or .flac),\n"
            "  or every INPUT into DIR under its own name.\n"
            "  --state FILE    restore a saved plug-in state first\n"
            "  --preset NAME   then apply a factory preset, or a user preset of that name\n"
            "  --set ID=VALUE  a parameter in plain units, e.g. --set attack=6 --set mode=Tight\n"
            "                  IDs: " + ids + "\n"
-           "  --bits 16|24|32 integer or 32-bit float samples (WAV: default 32 float; AIFF: 16 or 24, default 24)\n"
+           "  --bits 16|24|32 integer or 32-bit float samples (WAV: default 32 float; AIFF, FLAC: 16 or 24, default 24)\n"
            "  --quiet         no progress bar and no summary\n"
            "  --plot FILE.png a picture of input and output over time (--plot-size WxH, default 1200x640)\n"
            "  --version       print the version\n";
@@ -203,9 +204,9 @@ bool parseArguments (const juce::StringArray& args, Options& options,
             }
             else if (arg == "--format")
             {
-                if (value != "wav" && value != "aiff")
+                if (value != "wav" && value != "aiff" && value != "flac")
                 {
-                    error = "--format takes wav or aiff";
+                    error = "--format takes wav, aiff or flac";
                     return false;
                 }
 
@@ -300,7 +301,7 @@ bool parseArguments (const juce::StringArray& args, Options& options,
 bool planBatch (const Options& options, std::vector<BatchJob>& jobs, juce::String& error)
 {
     jobs.clear();
-    const auto extension = options.format == "aiff" ? ".aiff" : ".wav";
+    const auto extension = "." + options.format;
 
     for (const auto& input : options.inputs)
     {
@@ -340,6 +341,9 @@ OutputFormat OutputFormat::forFile (const juce::File& file)
 
     if (extension == ".aif" || extension == ".aiff")
         return { "AIFF", 24, { 16, 24 }, false };
+
+    if (extension == ".flac")
+        return { "FLAC", 24, { 16, 24 }, false };
 
     return {};
 }
@@ -407,7 +411,7 @@ bool render (const Options& options, Summary& summary, juce::String& error,
 
     if (reader == nullptr)
     {
-        error = "cannot read " + input.getFullPathName() + ": not a WAV or AIFF file, or damaged";
+        error = "cannot read " + input.getFullPathName() + ": not a WAV, AIFF, FLAC or Ogg Vorbis file, or damaged";
         return false;
     }
 
@@ -496,7 +500,9 @@ bool render (const Options& options, Summary& summary, juce::String& error,
 
         juce::WavAudioFormat wav;
         juce::AiffAudioFormat aiff;
-        juce::AudioFormat& audioFormat = format.name == "AIFF" ? static_cast<juce::AudioFormat&> (aiff) : wav;
+        juce::FlacAudioFormat flac;
+        juce::AudioFormat& audioFormat = format.name == "AIFF" ? static_cast<juce::AudioFormat&> (aiff)
+                                       : format.name == "FLAC" ? static_cast<juce::AudioFormat&> (flac) : wav;
         writer = vantrel::tools::createAudioWriter (audioFormat, stream, sampleRate, numChannels, bits);
 
         if (writer == nullptr)
@@ -564,8 +570,8 @@ bool render (const Options& options, Summary& summary, juce::String& error,
 
     processor.releaseResources();
 
-    // The AIFF writer has no flush of its own (it finishes its header when it goes): its
-    // writes above have reported any failure already.
+    // The AIFF and FLAC writers have no flush of their own (they finish their files when they
+    // go): their writes above have reported any failure already.
     if (format.name == "WAV" && ! writer->flush())
     {
         error = "cannot write " + output.getFullPathName();
