@@ -30,6 +30,15 @@ run_main_suites "$build_dir" "$@" || status=1
 echo "== Installation: cmake --install, the Debian package, setup.sh and uninstall.sh"
 bash scripts/check-install.sh "$build_dir" || status=1
 
+echo "== The manual: its pictures made anew, and every picture it shows is there"
+if VANTREL_BUILD_DIR="$build_dir" bash scripts/make-docs.sh; then
+    missing=$(grep -o 'images/[A-Za-z0-9_-]*\.png' docs/manual.md | sort -u | while read -r f; do [ -s "docs/$f" ] || echo "$f"; done)
+    grep -q '(docs/images/editor.png)' README.md || missing="$missing README's editor picture"
+    if [ -n "$missing" ]; then echo "Missing pictures: $missing"; status=1; else echo "All pictures of the manual are there"; fi
+else
+    echo "make-docs.sh failed"; status=1
+fi
+
 # The same suites against JUCE 8, the version every Mac build uses, when its source tree is
 # beside the project (VANTREL_JUCE8_DIR names another one).
 juce8_dir=${VANTREL_JUCE8_DIR:-../shared/juce-8.0.12}

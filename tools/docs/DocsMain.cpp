@@ -1,0 +1,75 @@
+// vantrel-docs: draws the pictures of the manual that show the plug-in itself, offscreen: the
+// editor at 1000 x 600 and the response display for each factory preset.
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+    bool writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    juce::String slug (const juce::String& name)
+    {
+        return name.toLowerCase().replaceCharacter (' ', '-').retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789-");
+    }
+}
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: vantrel-docs FOLDER\n  writes editor.png and response-<preset>.png into FOLDER\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+    {
+        std::cerr << "vantrel-docs: cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    VantrelAudioProcessor processor;
+    // Meters as they look with a drum loop playing.
+    processor.inputLevelLeft = processor.inputLevelRight = 0.78f;
+    processor.outputLevelLeft = processor.outputLevelRight = 0.86f;
+
+    auto editor = std::make_unique<VantrelAudioProcessorEditor> (processor);
+    editor->setSize (1000, 600);
+    auto& panel = editor->getPanel();
+    panel.timerCallback();
+
+    int failures = 0;
+    auto save = [&] (const juce::Image& image, const juce::String& name)
+    {
+        const auto file = folder.getChildFile (name);
+
+        if (writePng (image, file))
+            std::cout << file.getFullPathName() << "\n";
+        else
+            ++failures, std::cerr << "vantrel-docs: cannot write " << file.getFullPathName() << "\n";
+    };
+
+    save (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), "editor.png");
+
+    for (const auto& name : processor.getFactoryPresetNames())
+    {
+        processor.applyFactoryPreset (name);
+        panel.timerCallback();
+        const auto display = panel.getLayout().responseDisplayBounds.getSmallestIntegerContainer().expanded (4);
+        save (panel.createComponentSnapshot (display, true, 1.0f), "response-" + slug (name) + ".png");
+    }
+
+    editor.reset();
+    return failures == 0 ? 0 : 1;
+}
