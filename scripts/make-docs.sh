@@ -2,11 +2,12 @@
 # Makes every picture of docs/manual.md with the project's own tools: the editor drawn
 # offscreen, the response display of each factory preset, and before/after plots of the demo
 # loop through the renderer. Needs a build (the README's setup, or VANTREL_BUILD_DIR).
+# VANTREL_DOCS_IMAGES writes them into another folder than docs/images.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${VANTREL_BUILD_DIR:-build}
-images=docs/images
+images=${VANTREL_DOCS_IMAGES:-docs/images}
 [ -f "$build_dir/CMakeCache.txt" ] || cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build_dir" --parallel "$(nproc)" --target vantrel-docs vantrel-render vantrel-demo-loop > /dev/null
 

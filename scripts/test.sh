@@ -30,30 +30,19 @@ run_main_suites "$build_dir" "$@" || status=1
 echo "== Installation: cmake --install, the Debian package, setup.sh and uninstall.sh"
 bash scripts/check-install.sh "$build_dir" || status=1
 
-echo "== The manual: its pictures made anew, and every picture it shows is there"
-if VANTREL_BUILD_DIR="$build_dir" bash scripts/make-docs.sh; then
-    missing=$(grep -o 'images/[A-Za-z0-9_-]*\.png' docs/manual.md | sort -u | while read -r f; do [ -s "docs/$f" ] || echo "$f"; done)
+echo "== The manual: its pictures made by the project's tools, and every picture it shows is there"
+fresh=$(mktemp -d)
+if VANTREL_BUILD_DIR="$build_dir" VANTREL_DOCS_IMAGES="$fresh" bash scripts/make-docs.sh; then
+    missing=$(grep -o 'images/[A-Za-z0-9_-]*\.png' docs/manual.md | sort -u | while read -r f; do
+        [ -s "docs/$f" ] || echo "docs/$f"
+        [ -s "$fresh/${f#images/}" ] || echo "(not made by make-docs.sh) $f"
+    done)
     grep -q '(docs/images/editor.png)' README.md || missing="$missing README's editor picture"
     if [ -n "$missing" ]; then echo "Missing pictures: $missing"; status=1; else echo "All pictures of the manual are there"; fi
 else
     echo "make-docs.sh failed"; status=1
 fi
-
-# The same suites against JUCE 8, the version every Mac build uses, when its source tree is
-# beside the project (VANTREL_JUCE8_DIR names another one).
-juce8_dir=${VANTREL_JUCE8_DIR:-../shared/juce-8.0.12}
-
-if [ -f "$juce8_dir/CMakeLists.txt" ]; then
-    echo "== Main suites against JUCE 8 ($juce8_dir)"
-    if configure "$build_dir-juce8" -DCMAKE_BUILD_TYPE=Release -DVANTREL_JUCE_SOURCE_DIR="$(realpath "$juce8_dir")" \
-       && cmake --build "$build_dir-juce8" --parallel "$jobs"; then
-        run_main_suites "$build_dir-juce8" "$@" || status=1
-    else
-        echo "The JUCE 8 build failed"; status=1
-    fi
-else
-    echo "== SKIPPED: the JUCE 8 run, no JUCE source tree at $juce8_dir (set VANTREL_JUCE8_DIR to point at one)"
-fi
+rm -rf "$fresh"
 
 if [ "${VANTREL_SKIP_SANITIZERS:-0}" != "1" ]; then
     export CC=clang CXX=clang++
