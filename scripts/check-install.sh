@@ -14,6 +14,7 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 pass() { echo "passed: $*"; }
 
 app=com.HolmetAudio.Vantrel
+version=$(sed -n 's/^project (Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 expected_files() { # prefix without the leading slash
     local p=$1
@@ -55,7 +56,7 @@ for prefix in "" /opt/vantrel; do
 done
 
 stage="$scratch/stage"
-"$stage/usr/local/bin/vantrel-render" --version | grep -qx "vantrel-render $(sed -n 's/^project (Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" \
+"$stage/usr/local/bin/vantrel-render" --version | grep -qx "vantrel-render $version" \
     && pass "installed vantrel-render --version" || fail "installed vantrel-render --version"
 desktop-file-validate "$stage/usr/local/share/applications/$app.desktop" \
     && pass "desktop entry validates" || fail "desktop entry"
@@ -74,7 +75,6 @@ fi
 
 # 3. The Debian package.
 (cd "$build_dir" && cpack -G DEB -B "$scratch/package" > "$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
-version=$(sed -n 's/^project (Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb="$scratch/package/vantrel_${version}_amd64.deb"
 
 if [ -f "$deb" ]; then
