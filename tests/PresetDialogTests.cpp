@@ -383,3 +383,54 @@ TEST_F (Dialogs, DialogsFitTheEditorAndAreCentredOverIt)
         clickButton (*dialog, "OK");
     }
 }
+
+TEST_F (Dialogs, EveryDialogIsCentredOnScreenAfterThePresetMenuWasOpenedAndClosed)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Alpha"));
+    editor.setTopLeftPosition (300, 120);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    pump (200);
+
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        { "save", [this] { bar().showSavePresetDialog(); } },
+        { "rename", [this] { bar().showRenamePresetDialog ("Alpha"); } },
+        { "delete", [this] { bar().confirmDeletePreset ("Alpha"); } },
+        { "overwrite", [this] { bar().saveUserPresetWithOverwritePrompt ("Alpha"); } },
+        { "success", [this] { bar().showSuccessMessage ("Success", "A message"); } },
+    };
+
+    // Each dialog, with the window system leaving it where it was put, and with the window
+    // system moving it to the screen's corner as it maps it (as a window manager that
+    // places windows itself does).
+    for (const auto movedOnMapping : { false, true })
+    {
+        for (const auto& [what, open] : openers)
+        {
+            bar().showPresetMenu();
+            pump (50);
+            auto* menu = juce::Component::getCurrentlyModalComponent();
+            ASSERT_NE (menu, nullptr);
+            pressKey (*menu, escapeKey);
+
+            open();
+            juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
+            ASSERT_NE (dialog, nullptr) << what;
+            auto* peer = dialog->getPeer();
+            ASSERT_NE (peer, nullptr);
+
+            if (movedOnMapping)
+                peer->setBounds (dialog->getBounds().withPosition (0, 0), false);
+
+            pump (600);
+
+            // Where the window really is, as the window system reports it.
+            const auto centre = editor.getScreenBounds().getCentre();
+            EXPECT_LE ((peer->getBounds().getCentre() - centre).getDistanceFromOrigin(), 2)
+                << what << (movedOnMapping ? " (moved)" : "") << " at " << peer->getBounds().toString()
+                << ", editor centre " << centre.toString();
+
+            dismissAllDialogs();
+        }
+    }
+}

@@ -30,6 +30,29 @@ bool pumpUntil (Condition condition, int maximumMilliseconds = 2000)
     return true;
 }
 
+/** A left-button mouse event on the component, as the window would deliver it. */
+inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition,
+                                      bool buttonDown, bool dragged)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                             buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                             1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPosition, now, 1, dragged);
+}
+
+/** Presses the mouse on the component's centre, moves it up by the given pixels in a few
+    steps (down for negative ones) and lets go: a knob drag. */
+inline void dragUp (juce::Component& c, float pixels)
+{
+    const auto start = c.getLocalBounds().getCentre().toFloat();
+    c.mouseDown (mouseEventOn (c, start, start, true, false));
+
+    for (int step = 1; step <= 5; ++step)
+        c.mouseDrag (mouseEventOn (c, start.translated (0.0f, -pixels * (float) step / 5.0f), start, true, true));
+
+    c.mouseUp (mouseEventOn (c, start.translated (0.0f, -pixels), start, false, true));
+}
+
 /** The dialog that is waiting for an answer, if any. */
 inline juce::AlertWindow* openDialog()
 {

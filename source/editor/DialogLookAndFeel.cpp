@@ -1,8 +1,8 @@
 #include "DialogLookAndFeel.h"
 
 #include "IconButton.h"
-#include "panel/Fonts.h"
-#include "panel/Rounding.h"
+#include "common/Fonts.h"
+#include "common/Rounding.h"
 
 using vantrel::nearest;
 

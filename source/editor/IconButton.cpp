@@ -1,7 +1,7 @@
 #include "IconButton.h"
 
-#include "panel/Fonts.h"
-#include "panel/Rounding.h"
+#include "common/Fonts.h"
+#include "common/Rounding.h"
 
 using vantrel::nearest;
 

@@ -1,6 +1,7 @@
 #include "MenuBar.h"
 
-#include "panel/Rounding.h"
+#include "common/Rounding.h"
+#include "presets/EditableProcessor.h"
 #include "presets/PresettableProcessor.h"
 
 using vantrel::nearest;
@@ -23,6 +24,18 @@ MenuBar::MenuBar()
 
     addAndMakeVisible (presetButton);
     addAndMakeVisible (saveButton);
+
+    undoButton.onClick = [this] { if (editSession != nullptr && editSession->undo()) afterEdit(); };
+    redoButton.onClick = [this] { if (editSession != nullptr && editSession->redo()) afterEdit(); };
+    compareButton.onClick = [this] { if (editSession != nullptr) { editSession->switchSlots(); afterEdit(); } };
+    copySlotButton.onClick = [this] { if (editSession != nullptr) { editSession->copyActiveSlotToOther(); afterEdit(); } };
+    previousPresetButton.onClick = [this] { stepPreset (-1); };
+    nextPresetButton.onClick = [this] { stepPreset (1); };
+
+    for (auto* button : { &undoButton, &redoButton, &previousPresetButton, &nextPresetButton, &compareButton, &copySlotButton })
+        addAndMakeVisible (*button);
+
+    refreshEditControls();
 
     // The settings button stays off the bar: the panel already draws at full detail for a
     // few per cent of one core, so there is no resolution worth trading away.
@@ -75,11 +88,133 @@ void MenuBar::resized()
     const auto s = (float) ((double) h * 0.8);
     settingsButton.setBounds (nearest (0.9f * w), (int) ((h - s) * 0.5f), (int) s, (int) s);
     settingsButton.setMaxIconSize (0.5f * s, 0.5f * s);
+
+    layoutEditControls (y, bh);
+}
+
+void MenuBar::layoutEditControls (int y, int bh)
+{
+    const auto h = (float) getHeight();
+    const auto side = bh;
+    const auto gap = juce::jmax (3, nearest (0.08f * h));
+    const auto margin = nearest (juce::jmax (0.12f * h, 6.0f));
+
+    // Left of the preset button: the preset steps next to it, undo and redo from the edge.
+    const auto leftEdge = margin, leftEnd = presetButton.getX() - gap;
+    const auto stepsFit = leftEnd - leftEdge >= 2 * side + gap;
+    const auto historyFits = stepsFit && leftEnd - leftEdge >= 4 * side + 3 * gap;
+
+    nextPresetButton.setBounds (leftEnd - side, y, side, bh);
+    previousPresetButton.setBounds (leftEnd - 2 * side - gap, y, side, bh);
+    undoButton.setBounds (leftEdge, y, side, bh);
+    redoButton.setBounds (leftEdge + side + gap, y, side, bh);
+
+    // Right of the Save button, against the right edge: the A/B toggle and the copy.
+    const auto rightStart = saveButton.getRight() + gap, rightEdge = getWidth() - margin;
+    const auto compareWidth = 2 * side;
+    const auto compareFits = rightEdge - rightStart >= compareWidth;
+    const auto copyFits = rightEdge - rightStart >= compareWidth + gap + side;
+
+    copySlotButton.setBounds (rightEdge - side, y, side, bh);
+    compareButton.setBounds ((copyFits ? copySlotButton.getX() - gap : rightEdge) - compareWidth, y, compareWidth, bh);
+
+    nextPresetButton.setVisible (stepsFit);
+    previousPresetButton.setVisible (stepsFit);
+    undoButton.setVisible (historyFits);
+    redoButton.setVisible (historyFits);
+    compareButton.setVisible (compareFits);
+    copySlotButton.setVisible (copyFits);
 }
 
 void MenuBar::timerCallback()
 {
     refreshPresetButtonText();
+    refreshEditControls();
+}
+
+void MenuBar::afterEdit()
+{
+    refreshPresetButtonText();
+    refreshEditControls();
+}
+
+void MenuBar::refreshEditControls()
+{
+    const auto hasHistory = editSession != nullptr;
+    const auto slot = hasHistory ? editSession->getActiveSlot() : 0;
+
+    undoButton.setEnabled (hasHistory && editSession->canUndo());
+    redoButton.setEnabled (hasHistory && editSession->canRedo());
+    compareButton.setEnabled (hasHistory);
+    compareButton.setActiveSlot (slot);
+    copySlotButton.setEnabled (hasHistory);
+    copySlotButton.setTooltip (slot == 0 ? "Copy A to B" : "Copy B to A");
+    previousPresetButton.setEnabled (processor != nullptr);
+    nextPresetButton.setEnabled (processor != nullptr);
+}
+
+bool MenuBar::choosePreset (const juce::String& name, bool isUser)
+{
+    if (processor == nullptr)
+        return false;
+
+    {
+        const EditableProcessor::ScopedUserEdit edit (editSession);
+
+        if (isUser)
+        {
+            if (! processor->loadUserPreset (name))
+                return false;
+        }
+        else
+        {
+            processor->applyFactoryPreset (name);
+        }
+    }
+
+    afterEdit();
+    return true;
+}
+
+void MenuBar::stepPreset (int direction)
+{
+    if (processor == nullptr || direction == 0)
+        return;
+
+    const auto factoryNames = processor->getFactoryPresetNames();
+    const auto userNames = processor->getUserPresetNames();
+    const auto total = factoryNames.size() + userNames.size();
+
+    if (total == 0)
+        return;
+
+    // Where the current preset stands in the menu's order; the menu ticks a factory preset
+    // only on an exact match, and user preset names are file names, found in any case.
+    const auto currentName = processor->getCurrentPresetName();
+    int current = -1;
+
+    if (processor->isCurrentPresetUser())
+    {
+        if (const auto index = userNames.indexOf (currentName, true); index >= 0)
+            current = factoryNames.size() + index;
+    }
+    else
+    {
+        current = factoryNames.indexOf (currentName);
+    }
+
+    // From no current preset, forwards starts at the first and backwards at the last.
+    const auto start = current >= 0 ? current : (direction > 0 ? -1 : total);
+    const auto step = direction > 0 ? 1 : -1;
+
+    for (int k = 1; k <= total; ++k)
+    {
+        const auto index = ((start + step * k) % total + total) % total;
+        const auto isUser = index >= factoryNames.size();
+
+        if (choosePreset (isUser ? userNames[index - factoryNames.size()] : factoryNames[index], isUser))
+            return;
+    }
 }
 
 void MenuBar::refreshPresetButtonText()
@@ -190,10 +325,7 @@ void MenuBar::handlePresetMenuResult (int itemId)
         const auto names = processor->getFactoryPresetNames();
 
         if (juce::isPositiveAndBelow (itemId - factoryItemBase, names.size()))
-        {
-            processor->applyFactoryPreset (names[itemId - factoryItemBase]);
-            refreshPresetButtonText();
-        }
+            choosePreset (names[itemId - factoryItemBase], false);
 
         return;
     }
@@ -208,8 +340,8 @@ void MenuBar::handlePresetMenuResult (int itemId)
     {
         const auto index = indexFrom (loadItemBase);
 
-        if (index >= 0 && processor->loadUserPreset (names[index]))
-            refreshPresetButtonText();
+        if (index >= 0)
+            choosePreset (names[index], true);
     }
     else if (itemId < deleteItemBase)
     {

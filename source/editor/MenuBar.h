@@ -1,11 +1,15 @@
 #pragma once
 
+#include "BarButton.h"
 #include "DialogLookAndFeel.h"
 #include "IconButton.h"
 #include "MenuBarLookAndFeel.h"
 
+#include "common/ResolutionMode.h"
+
 #include <functional>
 
+class EditableProcessor;
 class PresettableProcessor;
 
 /** The strip across the top of the editor: the preset button, which names the current preset
@@ -15,7 +19,7 @@ class MenuBar : public juce::Component,
                 private juce::Timer
 {
 public:
-    enum class ResolutionMode { Auto = 0, Low = 1, Medium = 2, High = 3 };
+    using ResolutionMode = vantrel::ResolutionMode;
 
     MenuBar();
     ~MenuBar() override;
@@ -57,11 +61,32 @@ public:
     /** Sets the menus' item font, header font and item height from the bar's height. */
     void updateMenuSizes();
 
+    /** Applies a factory preset or loads a user preset as one undoable edit, and shows it;
+        false when a user preset cannot be loaded. */
+    bool choosePreset (const juce::String& name, bool isUser);
+
+    /** Steps to the next (+1) or previous (-1) preset in the preset menu's order, factory
+        presets first, wrapping round; a user preset that cannot be loaded is skipped. */
+    void stepPreset (int direction);
+
+    /** Enables undo and redo by the history and shows the active comparison slot. */
+    void refreshEditControls();
+
     PresettableProcessor* processor = nullptr;
+    /** The edit history and A/B slots, set by the editor; the controls for them are inert
+        without it. */
+    EditableProcessor* editSession = nullptr;
 
     IconButton presetButton { "Preset" };
     IconButton saveButton { "Save" };
     IconButton settingsButton { "Settings" };
+
+    BarButton undoButton { "Undo", BarButton::Glyph::undo, "Undo" };
+    BarButton redoButton { "Redo", BarButton::Glyph::redo, "Redo" };
+    BarButton previousPresetButton { "Previous Preset", BarButton::Glyph::previous, "Previous preset" };
+    BarButton nextPresetButton { "Next Preset", BarButton::Glyph::next, "Next preset" };
+    BarButton compareButton { "Compare", BarButton::Glyph::compare, "Compare A/B" };
+    BarButton copySlotButton { "Copy Slot", BarButton::Glyph::copy, "Copy A to B" };
 
     MenuBarLookAndFeel menuLookAndFeel;
     DialogLookAndFeel dialogLookAndFeel;
@@ -85,6 +110,11 @@ public:
 private:
     void timerCallback() override;
 
+    /** The small buttons in the room left and right of the preset and Save buttons; what
+        does not fit is hidden, least important first. */
+    void layoutEditControls (int y, int buttonHeight);
+    void afterEdit();
+
     /** At the target, at least widthInBarHeights bar heights (and minimumWidth) wide. */
     juce::PopupMenu::Options menuOptions (juce::Component& target, float widthInBarHeights, float minimumWidth);
     void showMenu (juce::PopupMenu, const juce::PopupMenu::Options&, void (MenuBar::*handler) (int));
@@ -97,6 +127,10 @@ private:
     void showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompletion completion);
     /** After a completed preset operation: the label follows, and the message confirms it. */
     void reportSuccess (const juce::String& message);
+    /** The editor's bounds on the screen: what the dialogs are centred over. */
+    juce::Rectangle<int> dialogAnchorBounds();
+    /** Centres the dialog again once the window system shows it (see the definition). */
+    void keepCentredAsShown (juce::AlertWindow&);
     void showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> onOverwrite);
     void showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                          const juce::String& initialName, std::function<void (MenuBar&, const juce::String&)> onName);

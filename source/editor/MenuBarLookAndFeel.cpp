@@ -1,6 +1,6 @@
 #include "MenuBarLookAndFeel.h"
 
-#include "panel/Fonts.h"
+#include "common/Fonts.h"
 
 MenuBarLookAndFeel::~MenuBarLookAndFeel() = default;
 

@@ -7,7 +7,9 @@ VantrelAudioProcessorEditor::VantrelAudioProcessorEditor (VantrelAudioProcessor&
     : juce::AudioProcessorEditor (p), audioProcessor (p), mainPanel (p)
 {
     menuBar.processor = &p;
+    menuBar.editSession = &p;
     menuBar.refreshPresetButtonText();
+    menuBar.refreshEditControls();
     menuBar.onResolutionChanged = [this] (MenuBar::ResolutionMode mode)
     {
         if (! juce::isPositiveAndNotGreaterThan ((int) mode, 3))
@@ -20,7 +22,32 @@ VantrelAudioProcessorEditor::VantrelAudioProcessorEditor (VantrelAudioProcessor&
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (menuBar); // in front of the panel
 
+    // Clicks on the panel and the bar leave the keyboard focus here, or with a child that
+    // passes the keys it does not use up to here.
+    setWantsKeyboardFocus (true);
+
     applyWindowSizing();
+}
+
+bool VantrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto command = juce::ModifierKeys::commandModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+
+    const auto isUndo = key == juce::KeyPress ('z', command, 0);
+    const auto isRedo = key == juce::KeyPress ('z', command | shift, 0) || key == juce::KeyPress ('y', command, 0);
+
+    if (! isUndo && ! isRedo)
+        return false;
+
+    if (isUndo ? audioProcessor.undo() : audioProcessor.redo())
+    {
+        menuBar.refreshPresetButtonText();
+        menuBar.refreshEditControls();
+    }
+
+    // Taken even with nothing to undo, so the host does not act on it instead.
+    return true;
 }
 
 VantrelAudioProcessorEditor::~VantrelAudioProcessorEditor() = default;

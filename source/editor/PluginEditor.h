@@ -16,6 +16,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Undo (Ctrl+Z, Cmd+Z on macOS) and redo (Ctrl+Shift+Z or Ctrl+Y); every other key is
+        left to the host. */
+    bool keyPressed (const juce::KeyPress&) override;
+
     /** Opening size, resize limits and ratio from the usable area of the editor's screen. */
     void applyWindowSizing();
 
@@ -37,6 +41,9 @@ private:
 
     VantrelGUI mainPanel;
     MenuBar menuBar;
+
+    // A desktop-level window, so the editor keeps exactly its bar and panel as children.
+    juce::TooltipWindow tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelAudioProcessorEditor)
 };

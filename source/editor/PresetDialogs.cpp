@@ -49,14 +49,19 @@ std::unique_ptr<juce::AlertWindow> MenuBar::createDialog (const juce::String& ti
     return window;
 }
 
-void MenuBar::centerDialogInWindow (juce::AlertWindow& window)
+juce::Rectangle<int> MenuBar::dialogAnchorBounds()
 {
     juce::Component* anchor = findParentComponentOfClass<juce::AudioProcessorEditor>();
 
     if (anchor == nullptr)
         anchor = getTopLevelComponent();
 
-    const auto anchorBounds = anchor->getScreenBounds();
+    return anchor->getScreenBounds();
+}
+
+void MenuBar::centerDialogInWindow (juce::AlertWindow& window)
+{
+    const auto anchorBounds = dialogAnchorBounds();
     const auto width = juce::jmin (window.getWidth(), anchorBounds.getWidth());
     const auto height = juce::jmin (juce::jmax (window.getHeight(), minimumDialogHeight), anchorBounds.getHeight());
 
@@ -71,6 +76,31 @@ void MenuBar::reportSuccess (const juce::String& message)
     showSuccessMessage ("Success", message);
 }
 
+void MenuBar::keepCentredAsShown (juce::AlertWindow& window)
+{
+    // The position is first given while the window is not yet on the screen. Whatever the
+    // window system does when it maps the window (a window manager placing it by its own
+    // rules, a move racing the mapping) can leave it elsewhere, once seen at the screen's
+    // top-left corner after the preset menu had been open. So the placement is checked
+    // again once the window is showing, and a little later, unless the user holds the mouse
+    // (they may be dragging it).
+    for (const auto delayMs : { 0, 50, 150, 400 })
+    {
+        juce::Timer::callAfterDelay (delayMs, [bar = juce::Component::SafePointer<MenuBar> (this),
+                                               shown = juce::Component::SafePointer<juce::Component> (&window)]
+        {
+            if (bar == nullptr || shown == nullptr || ! shown->isShowing()
+                || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+                return;
+
+            const auto centre = bar->dialogAnchorBounds().getCentre();
+
+            if (shown->getScreenBounds().getCentre() != centre)
+                shown->setCentrePosition (centre);
+        });
+    }
+}
+
 void MenuBar::showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompletion completion)
 {
     centerDialogInWindow (*window);
@@ -83,6 +113,7 @@ void MenuBar::showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompl
                                          completion (result, *bar);
                                  }),
                              true);
+    keepCentredAsShown (*window);
     window.release(); // deleted when dismissed
 }
 
@@ -116,6 +147,7 @@ void MenuBar::showNamePrompt (const juce::String& title, const juce::String& mes
                                      onName (*bar, text.trim());
                                  }),
                              false);
+    keepCentredAsShown (*prompt);
 
     // The name can be typed over at once, without a click into the field first: the field
     // comes first in the focus order for when the window gains focus, and takes it now if

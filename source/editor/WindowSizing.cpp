@@ -1,6 +1,6 @@
 #include "WindowSizing.h"
 
-#include "panel/Rounding.h"
+#include "common/Rounding.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "PanelLayout.h"
-#include "Fonts.h"
+#include "common/Fonts.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "ResponseModel.h"
-#include "Fonts.h"
+#include "common/Fonts.h"
 
 #include <cmath>
 

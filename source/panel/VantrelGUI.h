@@ -1,8 +1,9 @@
 #pragma once
 
 #include "PanelLayout.h"
-#include "editor/MenuBar.h"
 #include "ResponseModel.h"
+
+#include "common/ResolutionMode.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -124,7 +125,7 @@ public:
     const vantrel::PanelLayout& getLayout() const noexcept { return layout; }
 
     /** Kept for the editor's resolution choice; the panel draws at full detail whatever it is. */
-    MenuBar::ResolutionMode displayResolution = MenuBar::ResolutionMode::High;
+    vantrel::ResolutionMode displayResolution = vantrel::ResolutionMode::High;
 
     const juce::Colour accentColour { 0xff9650ff };
     const juce::Colour secondaryAccentColour { 0xff3a84ff };

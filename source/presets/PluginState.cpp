@@ -78,5 +78,10 @@ bool VantrelAudioProcessor::restoreState (const void* data, int sizeInBytes)
     applyingPreset.store (false);
 
     setCurrentPresetInfo (name, isUser, isModified);
+
+    // A restored state is the host's change, not an edit of the user's: the edits recorded
+    // before it no longer lead anywhere. The history is on the message thread and the host
+    // may restore from another one, so the history forgets itself at its next use.
+    stateRestores.fetch_add (1);
     return true;
 }

@@ -59,6 +59,10 @@ VantrelAudioProcessor::VantrelAudioProcessor()
         parameterState.addParameterListener (id, this);
 
     settleParameterValues();
+
+    for (auto* id : vantrel::ids::all)
+        if (auto* parameter = parameterState.getParameter (id))
+            parameter->addListener (&gestureWatcher);
 }
 
 void VantrelAudioProcessor::settleParameterValues()
@@ -85,7 +89,12 @@ void VantrelAudioProcessor::settleParameterValues()
 VantrelAudioProcessor::~VantrelAudioProcessor()
 {
     for (auto* id : vantrel::ids::all)
+    {
         parameterState.removeParameterListener (id, this);
+
+        if (auto* parameter = parameterState.getParameter (id))
+            parameter->removeListener (&gestureWatcher);
+    }
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout VantrelAudioProcessor::createParameterLayout()

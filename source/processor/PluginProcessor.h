@@ -1,6 +1,8 @@
 #pragma once
 
 #include "TransientEngine.h"
+#include "presets/EditHistory.h"
+#include "presets/EditableProcessor.h"
 #include "presets/PresetManager.h"
 #include "presets/PresettableProcessor.h"
 
@@ -10,6 +12,7 @@
 
 class VantrelAudioProcessor : public juce::AudioProcessor,
                               public PresettableProcessor,
+                              public EditableProcessor,
                               public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -54,6 +57,24 @@ public:
 
     void setCurrentPresetInfo (const juce::String& name, bool isUser, bool isModified);
 
+    // The user's edits: undo, redo and the A/B comparison. Message thread only; host
+    // automation and restored host state are not edits (the host keeps its own undo).
+    bool canUndo() const override;
+    bool canRedo() const override;
+    bool undo() override;
+    bool redo() override;
+    int getActiveSlot() const override;
+    void switchSlots() override;
+    void copyActiveSlotToOther() override;
+    void beginUserEdit() override;
+    void endUserEdit() override;
+
+    /** Closes an edit left open, as by an editor closed in the middle of a knob drag. */
+    void finishUserEdits();
+
+    /** The current settings and the comparison slots, as an undo step keeps them. */
+    vantrel::EditState captureEditState() const;
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     /** Sets a parameter from its plain value and tells the host; unknown IDs are ignored. */
@@ -87,6 +108,26 @@ private:
 
     void settleParameterValues();
 
+    // A knob drag or a click on the power button reaches the processor as a parameter
+    // gesture from the editor; the gestures of all parameters open and close user edits.
+    class GestureWatcher : public juce::AudioProcessorParameter::Listener
+    {
+    public:
+        explicit GestureWatcher (VantrelAudioProcessor& p) : owner (p) {}
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    private:
+        VantrelAudioProcessor& owner;
+    };
+
+    void applyEditState (const vantrel::EditState&);
+    void openEdit();
+    void closeEditIfDone();
+    /** Forgets the history when the host restored a state since the last look. */
+    void followStateRestores();
+    bool hasUnseenStateRestore() const noexcept;
+
     ParameterPointers params;
     vantrel::TransientEngine engine;
 
@@ -96,6 +137,15 @@ private:
     bool currentPresetIsUser = false;
     std::atomic<bool> currentPresetModified { false };
     std::atomic<bool> applyingPreset { false };
+
+    vantrel::EditHistory editHistory;
+    vantrel::Comparison comparison;
+    std::optional<vantrel::EditState> editStart; // the state when the open edit began
+    int openUserEdits = 0;
+    juce::uint32 openGestures = 0; // one bit per parameter index
+    std::atomic<int> stateRestores { 0 }; // counted on whichever thread the host restores from
+    int stateRestoresSeen = 0;
+    GestureWatcher gestureWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelAudioProcessor)
 };

@@ -1,6 +1,6 @@
 #include "Plot.h"
 
-#include "panel/Fonts.h"
+#include "common/Fonts.h"
 
 #include <algorithm>
 #include <cmath>
