@@ -21,11 +21,11 @@ namespace
         const auto r = 0.34f * h;
         const auto cx = box.getX() + 0.58f * w, cy = box.getY() + 0.56f * h;
 
-        // The bow: from the arrow's tip at the upper left, round the right and down.
+        // The bow: from the arrow's tip at the upper left, round the right and down to the
+        // bottom of the bow.
         p.startNewSubPath (box.getX() + 0.2f * w, cy - r);
         p.lineTo (cx, cy - r);
         p.addCentredArc (cx, cy, r, r, 0.0f, 0.0f, juce::MathConstants<float>::pi, false);
-        p.lineTo (box.getX() + 0.36f * w, cy + r);
 
         // The head at the tip.
         const auto head = 0.2f * h + 0.5f * stroke;
