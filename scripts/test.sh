@@ -44,6 +44,22 @@ else
 fi
 rm -rf "$fresh"
 
+# The same suites against JUCE 8, the version every Mac build uses, when its source tree is
+# beside the project (VANTREL_JUCE8_DIR names another one).
+juce8_dir=${VANTREL_JUCE8_DIR:-../shared/juce-8.0.12}
+
+if [ -f "$juce8_dir/CMakeLists.txt" ]; then
+    echo "== Main suites against JUCE 8 ($juce8_dir)"
+    if configure "$build_dir-juce8" -DCMAKE_BUILD_TYPE=Release -DVANTREL_JUCE_SOURCE_DIR="$(realpath "$juce8_dir")" \
+       && cmake --build "$build_dir-juce8" --parallel "$jobs"; then
+        run_main_suites "$build_dir-juce8" "$@" || status=1
+    else
+        echo "The JUCE 8 build failed"; status=1
+    fi
+else
+    echo "== SKIPPED: the JUCE 8 run, no JUCE source tree at $juce8_dir (set VANTREL_JUCE8_DIR to point at one)"
+fi
+
 if [ "${VANTREL_SKIP_SANITIZERS:-0}" != "1" ]; then
     export CC=clang CXX=clang++
 

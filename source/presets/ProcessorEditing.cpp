@@ -131,23 +131,20 @@ bool VantrelAudioProcessor::canRedo() const
 
 bool VantrelAudioProcessor::undo()
 {
-    finishUserEdits();
-    followStateRestores();
-
-    const auto state = editHistory.undo();
-
-    if (state.has_value())
-        applyEditState (*state);
-
-    return state.has_value();
+    return moveThroughHistory (false);
 }
 
 bool VantrelAudioProcessor::redo()
 {
+    return moveThroughHistory (true);
+}
+
+bool VantrelAudioProcessor::moveThroughHistory (bool forward)
+{
     finishUserEdits();
     followStateRestores();
 
-    const auto state = editHistory.redo();
+    const auto state = forward ? editHistory.redo() : editHistory.undo();
 
     if (state.has_value())
         applyEditState (*state);

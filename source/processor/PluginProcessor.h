@@ -122,6 +122,7 @@ private:
     };
 
     void applyEditState (const vantrel::EditState&);
+    bool moveThroughHistory (bool forward);
     void openEdit();
     void closeEditIfDone();
     /** Forgets the history when the host restored a state since the last look. */
