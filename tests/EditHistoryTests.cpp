@@ -112,6 +112,15 @@ TEST_F (EditFixture, ANewEditDropsTheRedoSteps)
     EXPECT_FALSE (processor.canRedo());
     EXPECT_FALSE (processor.redo());
     EXPECT_EQ (value ("mode"), 0.0f);
+
+    // Undo walks back through the new edit and then the Tight click: the dropped Smooth step
+    // is gone for good, and the history ends where it began.
+    ASSERT_TRUE (processor.undo());
+    EXPECT_EQ (value ("focus"), 1.0f);
+    EXPECT_EQ (value ("mode"), 0.0f);
+    ASSERT_TRUE (processor.undo());
+    EXPECT_EQ (value ("mode"), 1.0f);
+    EXPECT_FALSE (processor.canUndo());
 }
 
 TEST_F (EditFixture, PresetsAreUndoneWithTheirIdentity)
