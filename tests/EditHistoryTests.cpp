@@ -451,11 +451,8 @@ TEST (MenuBarEditControls, WhenRoomRunsOutTheLeastImportantGoFirst)
         bar.setSize (w, 30);
 
         // The copy goes before the A/B toggle, undo and redo before the preset steps.
-        if (bar.copySlotButton.isVisible())
-            EXPECT_TRUE (bar.compareButton.isVisible()) << w;
-
-        if (bar.undoButton.isVisible())
-            EXPECT_TRUE (bar.previousPresetButton.isVisible()) << w;
+        EXPECT_TRUE (! bar.copySlotButton.isVisible() || bar.compareButton.isVisible()) << w;
+        EXPECT_TRUE (! bar.undoButton.isVisible() || bar.previousPresetButton.isVisible()) << w;
 
         EXPECT_EQ (bar.undoButton.isVisible(), bar.redoButton.isVisible());
         EXPECT_EQ (bar.previousPresetButton.isVisible(), bar.nextPresetButton.isVisible());
