@@ -1,17 +1,13 @@
 #include "BarButton.h"
 #include "IconButton.h"
 
+#include "common/Drawing.h"
 #include "common/Fonts.h"
+#include "common/Palette.h"
 
 namespace
 {
     constexpr float disabledAlpha = 0.3f;
-    const juce::Colour litSlotColour (0xff9650ff);
-
-    juce::PathStrokeType roundStroke (float width)
-    {
-        return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-    }
 
     // A curved arrow turning back to the left (undo); mirrored for redo.
     juce::Path curvedArrow (juce::Rectangle<float> box, float stroke, bool mirrored)
@@ -96,7 +92,7 @@ void BarButton::paintSlots (juce::Graphics& g, juce::Rectangle<float> face, floa
 
         if (lit)
         {
-            g.setColour (litSlotColour.withAlpha (0.32f * alpha));
+            g.setColour (vantrel::palette::accent().withAlpha (0.32f * alpha));
             g.fillRoundedRectangle (half, IconButton::cornerSize - 1.5f);
         }
 
@@ -118,7 +114,7 @@ void BarButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, juce
     {
         case Glyph::undo:
         case Glyph::redo:
-            g.strokePath (curvedArrow (box, stroke, glyph == Glyph::redo), roundStroke (stroke));
+            g.strokePath (curvedArrow (box, stroke, glyph == Glyph::redo), vantrel::roundStroke (stroke));
             break;
 
         case Glyph::previous:

@@ -25,8 +25,8 @@ MenuBar::MenuBar()
     addAndMakeVisible (presetButton);
     addAndMakeVisible (saveButton);
 
-    undoButton.onClick = [this] { if (editSession != nullptr && editSession->undo()) afterEdit(); };
-    redoButton.onClick = [this] { if (editSession != nullptr && editSession->redo()) afterEdit(); };
+    undoButton.onClick = [this] { undo(); };
+    redoButton.onClick = [this] { redo(); };
     compareButton.onClick = [this] { if (editSession != nullptr) { editSession->switchSlots(); afterEdit(); } };
     copySlotButton.onClick = [this] { if (editSession != nullptr) { editSession->copyActiveSlotToOther(); afterEdit(); } };
     previousPresetButton.onClick = [this] { stepPreset (-1); };
@@ -130,6 +130,18 @@ void MenuBar::timerCallback()
 {
     refreshPresetButtonText();
     refreshEditControls();
+}
+
+void MenuBar::undo()
+{
+    if (editSession != nullptr && editSession->undo())
+        afterEdit();
+}
+
+void MenuBar::redo()
+{
+    if (editSession != nullptr && editSession->redo())
+        afterEdit();
 }
 
 void MenuBar::afterEdit()

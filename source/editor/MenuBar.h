@@ -69,6 +69,10 @@ public:
         presets first, wrapping round; a user preset that cannot be loaded is skipped. */
     void stepPreset (int direction);
 
+    /** Undoes or redoes one edit of the history, and shows the result. */
+    void undo();
+    void redo();
+
     /** Enables undo and redo by the history and shows the active comparison slot. */
     void refreshEditControls();
 

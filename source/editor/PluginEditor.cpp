@@ -40,11 +40,10 @@ bool VantrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (! isUndo && ! isRedo)
         return false;
 
-    if (isUndo ? audioProcessor.undo() : audioProcessor.redo())
-    {
-        menuBar.refreshPresetButtonText();
-        menuBar.refreshEditControls();
-    }
+    if (isUndo)
+        menuBar.undo();
+    else
+        menuBar.redo();
 
     // Taken even with nothing to undo, so the host does not act on it instead.
     return true;

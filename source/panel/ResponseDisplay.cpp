@@ -97,12 +97,12 @@ void VantrelGUI::drawResponseDisplayBackground (juce::Graphics& g, bool on)
         g.drawHorizontalLine (nearest (m.baseY), P.getX(), Pr);
     }
 
-    const auto shapedColour = accentColour.interpolatedWith (secondaryAccentColour, 0.2f);
+    const auto shapedColour = vantrel::palette::shapedCurve();
     const auto legendWidth = juce::jmax (0.0f, B.getWidth() - 20.0f);
     const auto firstWidth = juce::jmin (legendWidth, 104.0f);
     drawLegendItem (g, { B.getX() + 10.0f, B.getY(), firstWidth, 20.0f }, shapedColour, "SHAPED");
     drawLegendItem (g, { B.getX() + 10.0f + firstWidth, B.getY(), juce::jmin (legendWidth - firstWidth, 76.0f), 20.0f },
-                    juce::Colour (0xfffff0cd), "DRY");
+                    vantrel::palette::dryCurve(), "DRY");
 
     g.setColour (juce::Colour (0xff8c90a4));
     const auto axis = vantrel::TimeAxis::compute (P, m.baseY);
@@ -139,8 +139,8 @@ void VantrelGUI::drawResponseDisplayCurves (juce::Graphics& g, const vantrel::Re
     shapedArea.lineTo (Pr, m.baseY);
     shapedArea.closeSubPath();
 
-    const juce::Colour dryColour (0xfffff0cd);
-    const auto shapedColour = accentColour.interpolatedWith (secondaryAccentColour, 0.2f);
+    const auto dryColour = vantrel::palette::dryCurve();
+    const auto shapedColour = vantrel::palette::shapedCurve();
 
     g.setColour (dryColour.withAlpha (0.18f * m.dryVisibility));
     g.strokePath (dryPath, roundStroke (5.2f));

@@ -3,6 +3,7 @@
 #include "PanelLayout.h"
 #include "ResponseModel.h"
 
+#include "common/Palette.h"
 #include "common/ResolutionMode.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -127,8 +128,8 @@ public:
     /** Kept for the editor's resolution choice; the panel draws at full detail whatever it is. */
     vantrel::ResolutionMode displayResolution = vantrel::ResolutionMode::High;
 
-    const juce::Colour accentColour { 0xff9650ff };
-    const juce::Colour secondaryAccentColour { 0xff3a84ff };
+    const juce::Colour accentColour { vantrel::palette::accent() };
+    const juce::Colour secondaryAccentColour { vantrel::palette::secondaryAccent() };
 
 private:
     void configureValueLabel (EditableValueLabel& label, std::function<void (const juce::String&)> commit);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterIDs.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -13,7 +15,7 @@ namespace vantrel
     the current preset. */
 struct Settings
 {
-    std::array<float, 10> values {};
+    std::array<float, ids::count> values {};
     juce::String presetName { "Presets" };
     bool presetIsUser = false;
     bool presetModified = false;

@@ -17,5 +17,6 @@ inline constexpr const char* output      = "output";
 
 inline constexpr const char* all[] = { power, mode, attack, sustain, sensitivity, focus, punch, clip, mix, output };
 inline constexpr int count = 10;
+static_assert (sizeof (all) / sizeof (all[0]) == count, "one ID per parameter");
 
 } // namespace vantrel::ids

@@ -1,6 +1,8 @@
 #include "Plot.h"
 
+#include "common/Drawing.h"
 #include "common/Fonts.h"
+#include "common/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +29,6 @@ void PeakEnvelopes::add (const float* const* in, const float* const* out, int nu
         filled = (filled + 1) % samplesPerBin;
     }
 }
-
-// The response display's colours: "DRY" in warm white, "SHAPED" the accent leaning a fifth of
-// the way to the secondary accent.
-juce::Colour dryColour()    { return juce::Colour (0xfffff0cd); }
-juce::Colour shapedColour() { return juce::Colour (0xff9650ff).interpolatedWith (juce::Colour (0xff3a84ff), 0.2f); }
 
 namespace
 {
@@ -120,19 +117,19 @@ namespace
 
         g.saveState();
         g.reduceClipRegion (plot.toNearestInt());
-        g.setColour (shapedColour().withAlpha (0.35f));
+        g.setColour (palette::shapedCurve().withAlpha (0.35f));
         g.fillPath (shapedArea);
-        g.setColour (shapedColour());
-        g.strokePath (shapedLine, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        g.setColour (dryColour());
-        g.strokePath (dryLine, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (palette::shapedCurve());
+        g.strokePath (shapedLine, vantrel::roundStroke (2.0f));
+        g.setColour (palette::dryCurve());
+        g.strokePath (dryLine, vantrel::roundStroke (1.4f));
         g.restoreState();
     }
 
     void drawLegend (juce::Graphics& g, juce::Point<float> at)
     {
         g.setFont (makeFont (12.0f, true));
-        const std::pair<juce::Colour, const char*> entries[] = { { shapedColour(), "SHAPED" }, { dryColour(), "DRY" } };
+        const std::pair<juce::Colour, const char*> entries[] = { { palette::shapedCurve(), "SHAPED" }, { palette::dryCurve(), "DRY" } };
 
         for (auto [colour, text] : entries)
         {

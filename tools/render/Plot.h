@@ -22,10 +22,6 @@ private:
     int filled = 0;
 };
 
-/** The colours the editor uses for the unprocessed and the shaped hit. */
-juce::Colour dryColour();
-juce::Colour shapedColour();
-
 /** Input and output over time in dB: the whole file above, a zoom on its loudest hit below,
     with time and level axes. Drawn in memory; no display is needed. */
 juce::Image drawPlot (const PeakEnvelopes& envelopes, const juce::String& title, int width, int height);
