@@ -374,7 +374,7 @@ bool render (const Options& options, Summary& summary, juce::String& error,
     if (format.name.isEmpty())
     {
         error = "cannot write " + output.getFileName() + ": unknown output format '" + output.getFileExtension()
-              + "' (vantrel-render writes .wav, .aif and .aiff)";
+              + "' (vantrel-render writes .wav, .aif, .aiff and .flac)";
         return false;
     }
 
