@@ -20,26 +20,27 @@ app_id=com.HolmetAudio.Vantrel
 manifest="$data_home/vantrel/setup-manifest"
 
 # Every file and folder this creates goes into the manifest, so that uninstalling removes
-# exactly those.
-created=()
+# exactly those. The manifest's own folders are created before the manifest itself, so what
+# is recorded before it exists waits in a list.
+pending=()
+
+record() {
+    if [ -f "$manifest" ]; then
+        grep -qxF -- "$1" "$manifest" || echo "$1" >> "$manifest"
+    else
+        pending+=("$1")
+    fi
+}
 
 make_dir() { # creates a folder and the missing ones above it, recording each it created
     local dir=$1 missing=()
     while [ ! -d "$dir" ]; do missing=("$dir" "${missing[@]}"); dir=$(dirname "$dir"); done
-    for dir in "${missing[@]}"; do mkdir "$dir"; created+=("$dir/"); done
+    for dir in "${missing[@]}"; do mkdir "$dir"; record "$dir/"; done
 }
-
-record() { grep -qxF -- "$1" "$manifest" || echo "$1" >> "$manifest"; }
 
 make_dir "$(dirname "$manifest")"
 touch "$manifest"
-for dir in "${created[@]}"; do record "$dir"; done
-created=()
-make_dir() { # from here on, recorded at once
-    local dir=$1 missing=()
-    while [ ! -d "$dir" ]; do missing=("$dir" "${missing[@]}"); dir=$(dirname "$dir"); done
-    for dir in "${missing[@]}"; do mkdir "$dir"; record "$dir/"; done
-}
+for path in "${pending[@]}"; do record "$path"; done
 
 install_copy() { # source, destination (a file or a bundle folder)
     make_dir "$(dirname "$2")"
