@@ -408,10 +408,16 @@ TEST_F (Dialogs, EveryDialogIsCentredOnScreenAfterThePresetMenuWasOpenedAndClose
         for (const auto& [what, open] : openers)
         {
             bar().showPresetMenu();
+            juce::Component::SafePointer<juce::Component> menu (juce::Component::getCurrentlyModalComponent());
+            ASSERT_NE (menu, nullptr) << what;
             pump (50);
-            auto* menu = juce::Component::getCurrentlyModalComponent();
-            ASSERT_NE (menu, nullptr);
-            pressKey (*menu, escapeKey);
+
+            // A menu closes itself when another program's window takes the focus, as one of
+            // the other tests sharing this display may do; closed either way is what counts.
+            if (menu != nullptr)
+                pressKey (*menu, escapeKey);
+
+            ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; })) << what;
 
             open();
             juce::Component::SafePointer<juce::AlertWindow> dialog (openDialog());
