@@ -63,7 +63,8 @@ void BarButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
     const auto enabled = isEnabled();
     const auto face = IconButton::labelFaceBounds (getWidth(), getHeight());
 
-    g.setColour (IconButton::faceColour (enabled && isHighlighted, enabled && isDown));
+    const auto faceColour = IconButton::faceColour (enabled && isHighlighted, enabled && isDown);
+    g.setColour (faceColour);
     g.fillRoundedRectangle (face, IconButton::cornerSize);
     g.setColour (juce::Colour (IconButton::outlineColour).withMultipliedAlpha (enabled ? 1.0f : 0.6f));
     g.drawRoundedRectangle (face, IconButton::cornerSize, 1.0f);
@@ -73,7 +74,7 @@ void BarButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
     if (glyph == Glyph::compare)
         paintSlots (g, face, alpha);
     else
-        paintGlyph (g, face, juce::Colour (IconButton::labelColour).withMultipliedAlpha (alpha));
+        paintGlyph (g, face, faceColour, juce::Colour (IconButton::labelColour).withMultipliedAlpha (alpha));
 }
 
 void BarButton::paintSlots (juce::Graphics& g, juce::Rectangle<float> face, float alpha)
@@ -101,7 +102,7 @@ void BarButton::paintSlots (juce::Graphics& g, juce::Rectangle<float> face, floa
     }
 }
 
-void BarButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour colour)
+void BarButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, juce::Colour faceColour, juce::Colour colour)
 {
     // The glyph's box: a square in the middle of the face, about half its height.
     const auto side = 0.56f * juce::jmin (face.getWidth(), face.getHeight());
@@ -140,7 +141,7 @@ void BarButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, juce
             const auto back = juce::Rectangle<float> (box.getX(), box.getY(), sheet, sheet);
             const auto front = back.translated (box.getWidth() - sheet, box.getHeight() - sheet);
             g.drawRoundedRectangle (back, 1.5f, stroke * 0.8f);
-            g.setColour (IconButton::faceColour (isOver(), isDown()));
+            g.setColour (faceColour); // the front sheet hides the back one
             g.fillRoundedRectangle (front, 1.5f);
             g.setColour (colour);
             g.drawRoundedRectangle (front, 1.5f, stroke * 0.8f);

@@ -25,7 +25,7 @@ public:
     static float letterHeight (int buttonHeight);
 
 private:
-    void paintGlyph (juce::Graphics&, juce::Rectangle<float> area, juce::Colour);
+    void paintGlyph (juce::Graphics&, juce::Rectangle<float> face, juce::Colour faceColour, juce::Colour glyphColour);
     void paintSlots (juce::Graphics&, juce::Rectangle<float> face, float alpha);
 
     const Glyph glyph;

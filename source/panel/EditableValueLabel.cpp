@@ -1,12 +1,6 @@
 // A knob's value label: typed values are committed through onCommit.
 
 #include "VantrelGUI.h"
-#include "PanelDrawing.h"
-
-#include "common/Fonts.h"
-
-using namespace vantrel::panel;
-using vantrel::makeFont;
 
 VantrelGUI::EditableValueLabel::~EditableValueLabel() = default;
 

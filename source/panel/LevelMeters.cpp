@@ -1,12 +1,10 @@
 // The input and output level meters.
 
 #include "VantrelGUI.h"
-#include "PanelDrawing.h"
 
 #include "common/Fonts.h"
 #include "MeterGeometry.h"
 
-using namespace vantrel::panel;
 using vantrel::makeFont;
 
 void VantrelGUI::drawSingleMeter (juce::Graphics& g, juce::Rectangle<float> area, float level, const juce::String&)

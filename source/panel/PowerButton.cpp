@@ -3,10 +3,7 @@
 #include "VantrelGUI.h"
 #include "PanelDrawing.h"
 
-#include "common/Fonts.h"
-
 using namespace vantrel::panel;
-using vantrel::makeFont;
 
 VantrelGUI::PowerButton::~PowerButton() = default;
 

@@ -3,13 +3,11 @@
 #include "VantrelGUI.h"
 #include "PanelDrawing.h"
 
-#include "common/Fonts.h"
 #include "processor/ExactCompare.h"
 
 #include <algorithm>
 
 using namespace vantrel::panel;
-using vantrel::makeFont;
 
 VantrelGUI::RotaryKnobLookAndFeel::~RotaryKnobLookAndFeel() = default;
 

@@ -1,11 +1,9 @@
 // The FOCUS and MODE segment buttons.
 
 #include "VantrelGUI.h"
-#include "PanelDrawing.h"
 
 #include "common/Fonts.h"
 
-using namespace vantrel::panel;
 using vantrel::makeFont;
 
 VantrelGUI::ToggleButtonLookAndFeel::~ToggleButtonLookAndFeel() = default;

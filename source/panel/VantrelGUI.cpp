@@ -5,14 +5,12 @@
 #include "PanelDrawing.h"
 
 #include "common/Fonts.h"
-#include "common/Rounding.h"
 #include "processor/ExactCompare.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
 using namespace vantrel::panel;
 using vantrel::makeFont;
-using vantrel::nearest;
 
 namespace
 {

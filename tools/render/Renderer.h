@@ -61,7 +61,7 @@ bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, P
 /** An output format, chosen by the output file's extension. */
 struct OutputFormat
 {
-    juce::String name;             // "WAV", "AIFF"
+    juce::String name;             // "WAV", "AIFF", "FLAC"
     int defaultBits = 0;
     juce::Array<int> bitDepths;
     bool floatAt32 = false;        // 32 bits are IEEE float samples
