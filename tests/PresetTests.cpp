@@ -315,6 +315,7 @@ TEST_F (ProcessorPresets, BrokenPresetFilesChangeNothing)
         { "Deep", deep },
         { "NotANumber", "<PARAMETERS><PARAM id=\"attack\" value=\"nan\"/></PARAMETERS>" },
         { "Infinite", "<PARAMETERS><PARAM id=\"output\" value=\"-inf\"/></PARAMETERS>" },
+        { "HugeExponent", "<PARAMETERS><PARAM id=\"attack\" value=\" +2.5E+002222222222\"/></PARAMETERS>" },
         { "Laughs", "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
                     "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
                     "<PARAMETERS uiCurrentPresetName=\"&d;&d;&d;&d;&d;&d;&d;&d;\"/>" },
@@ -330,7 +331,7 @@ TEST_F (ProcessorPresets, BrokenPresetFilesChangeNothing)
     processor.setParamValue ("punch", 12.0f);
     const auto before = state();
 
-    for (auto name : { "Empty", "Text", "Truncated", "Huge", "Deep", "NotANumber", "Infinite", "Laughs", "External", "Folder", "Missing" })
+    for (auto name : { "Empty", "Text", "Truncated", "Huge", "Deep", "NotANumber", "Infinite", "HugeExponent", "Laughs", "External", "Folder", "Missing" })
     {
         EXPECT_FALSE (processor.loadUserPreset (name)) << name;
         EXPECT_EQ (state(), before) << name;

@@ -139,6 +139,7 @@ TEST (PluginState, DamagedBlobsChangeNothing)
     cases.push_back ({ "truncated xml", blobWithText ("<PARAMETERS><PARAM id=\"attack\" val") });
     cases.push_back ({ "nan value", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"nan\"/></PARAMETERS>") });
     cases.push_back ({ "inf value", blobWithText ("<PARAMETERS><PARAM id=\"mix\" value=\"inf\"/></PARAMETERS>") });
+    cases.push_back ({ "exponent past an int", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"2E2222222222\"/></PARAMETERS>") });
     cases.push_back ({ "doctype", blobWithText ("<!DOCTYPE x [<!ENTITY a \"1\">]><PARAMETERS><PARAM id=\"attack\" value=\"&a;\"/></PARAMETERS>") });
     cases.push_back ({ "comment in an element", blobWithText ("<PARAMETERS><!-- x -->text<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "processing instruction", blobWithText ("<PARAMETERS><?pi x?>'<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });

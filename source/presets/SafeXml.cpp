@@ -114,6 +114,40 @@ namespace
 
         return false;
     }
+
+    // The framework's number reader gathers the digits of an exponent in an int without a
+    // bound, so a value such as "2E2222222222" overflows it. Its reading is followed here up
+    // to the exponent, which is refused from ten significant digits on (a double's exponent
+    // has three).
+    bool hasOverflowingExponent (const juce::String& text)
+    {
+        auto p = text.getCharPointer();
+        p.incrementToEndOfWhitespace();
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        for (bool point = false; p.isDigit() || (*p == '.' && ! point); ++p)
+            point = point || *p == '.';
+
+        if (*p != 'e' && *p != 'E')
+            return false;
+
+        ++p;
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        while (*p == '0')
+            ++p;
+
+        int digits = 0;
+
+        for (; p.isDigit(); ++p)
+            ++digits;
+
+        return digits >= 10;
+    }
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes)
@@ -156,8 +190,13 @@ bool hasUsableParameterValues (const juce::ValueTree& parameterTree)
         if (! child.hasProperty ("id") || ! child.hasProperty ("value"))
             continue;
 
+        const auto& text = child.getProperty ("value");
+
+        if (text.isString() && hasOverflowingExponent (text.toString()))
+            return false;
+
         // The same conversion the parameter state applies when it reads the value.
-        const auto value = static_cast<float> (child.getProperty ("value"));
+        const auto value = static_cast<float> (text);
 
         if (! std::isfinite (value))
             return false;
