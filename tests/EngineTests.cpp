@@ -457,3 +457,184 @@ TEST (EngineRobustness, NonFiniteParameterValuesAreIgnored)
 
     EXPECT_EQ (engine.getSmoother (TransientEngine::attackSmoother).getTarget(), p.attack);
 }
+
+TEST (EngineRobustness, EveryAnnouncedRateKeepsTheOutputFiniteAndPowerOffExact)
+{
+    // Rates below 4800 Hz put the high-pass corner at or above Nyquist; a zero, negative or
+    // non-finite rate is no rate at all and counts as the default one.
+    const double rates[] = { 1.0, 4000.0, 4799.0, 4800.0, 8000.0, 11025.0, 384000.0, 768000.0, 0.0, -48000.0,
+                             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() };
+
+    for (auto rate : rates)
+    {
+        const auto expectedRate = rate > 0.0 && std::isfinite (rate) ? rate : TransientEngine::defaultSampleRate;
+
+        for (float focus : { 0.0f, 1.0f, 2.0f })
+        {
+            for (float power : { 1.0f, 0.0f })
+            {
+                EngineParameters p;
+                p.focus = focus;
+                p.power = power;
+                p.attack = 12.0f; p.sustain = -12.0f; p.sensitivity = 100.0f;
+
+                TransientEngine engine;
+                engine.prepare (rate, p);
+                EXPECT_EQ (engine.getSampleRate(), expectedRate);
+
+                auto buffer = vantrel::test::drumBuffer (48000.0, 24000);
+                const auto dry = buffer;
+                runInBlocks (engine, buffer, p, { 512 });
+
+                const auto where = "rate " + std::to_string (rate) + ", focus " + std::to_string (focus)
+                                 + ", power " + std::to_string (power);
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 24000; ++i)
+                        ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << where << ", sample " << i;
+
+                if (power < 0.5f)
+                    EXPECT_EQ (vantrel::test::maxDifference (buffer, dry), 0.0f) << where;
+                else
+                    EXPECT_GT (vantrel::test::maxDifference (buffer, dry), 0.0f) << where;
+            }
+        }
+    }
+}
+
+TEST (EngineRobustness, DetectorCornersStayBelowNyquistAndMoveOnlyWhereTheyMust)
+{
+    const auto coefficientsAt = [] (double rate)
+    {
+        TransientEngine engine;
+        engine.prepare (rate, {});
+        return std::pair { engine.getLowPassCoefficients().coefficients, engine.getHighPassCoefficients().coefficients };
+    };
+
+    // From 8 kHz up the corners are the designed ones (bit for bit the formulas of 48 kHz's test).
+    TransientEngine reference;
+    reference.prepare (8000.0, {});
+    const auto n = std::tan (juce::MathConstants<float>::pi * 2400.0f / 8000.0f);
+    const auto c = 1.0f / (1.0f + std::sqrt (2.0f) * n + n * n);
+    EXPECT_EQ (reference.getHighPassCoefficients().coefficients[0], c);
+
+    // Below, every filter is stable: both poles inside the unit circle (a2 < 1 and |a1| < 1 + a2).
+    for (double rate : { 1.0, 100.0, 440.0, 1000.0, 4000.0, 4799.0, 4800.0, 5000.0 })
+    {
+        const auto [low, high] = coefficientsAt (rate);
+
+        for (const auto* k : { &low, &high })
+        {
+            const auto a1 = (*k)[3], a2 = (*k)[4];
+            EXPECT_LT (a2, 1.0f) << rate;
+            EXPECT_LT (std::abs (a1), 1.0f + a2) << rate;
+        }
+    }
+}
+
+TEST (EngineRobustness, RecoversFromSamplesNearTheFloatLimitWithinOneBlock)
+{
+    struct Case { const char* name; std::vector<float> blockValues; };
+    const Case cases[] = {
+        { "one block of 3e38", { 3.0e38f } },
+        { "one block of -3e38", { -3.0e38f } },
+        { "the largest float", { std::numeric_limits<float>::max() } },
+        { "blocks alternating 2e38 and -2e38", { 2.0e38f, -2.0e38f, 2.0e38f, -2.0e38f, 2.0e38f, -2.0e38f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (float power : { 1.0f, 0.0f })
+        {
+            for (float focus : { 0.0f, 1.0f, 2.0f })
+            {
+                EngineParameters p;
+                p.power = power;
+                p.focus = focus;
+                TransientEngine engine;
+                engine.prepare (48000.0, p);
+
+                auto hits = vantrel::test::drumBuffer (48000.0, 48000);
+                runInBlocks (engine, hits, p, { 512 });
+
+                for (auto value : c.blockValues)
+                {
+                    auto huge = vantrel::test::constantBuffer (2, 512, value);
+                    huge.setSample (0, 7, -value); // a swing inside the block as well
+                    runInBlocks (engine, huge, p, { 512 });
+                }
+
+                auto clean = vantrel::test::drumBuffer (48000.0, 512);
+                const auto dry = clean;
+                runInBlocks (engine, clean, p, { 512 });
+
+                const auto where = std::string (c.name) + (power > 0.5f ? ", power on" : ", power off")
+                                 + ", focus " + std::to_string (focus);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        ASSERT_TRUE (std::isfinite (clean.getSample (ch, i))) << where << ", sample " << i;
+
+                if (power < 0.5f)
+                {
+                    EXPECT_EQ (vantrel::test::maxDifference (clean, dry), 0.0f) << where;
+                }
+                else
+                {
+                    // The envelopes take their time to fall from such a height, and until
+                    // then the hits get the body's gain: the level stays that of the input.
+                    auto later = vantrel::test::drumBuffer (48000.0, 48000);
+                    const auto laterDry = later;
+                    runInBlocks (engine, later, p, { 512 });
+                    EXPECT_LT (later.getMagnitude (0, 48000), 2.0f * laterDry.getMagnitude (0, 48000)) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST (EngineRobustness, ComesBackToAFreshEnginesSoundOnceTheLimitSamplesHaveDecayed)
+{
+    EngineParameters p;
+    TransientEngine engine, fresh;
+    engine.prepare (48000.0, p);
+    fresh.prepare (48000.0, p);
+
+    auto huge = vantrel::test::constantBuffer (2, 512, std::numeric_limits<float>::max());
+    runInBlocks (engine, huge, p, { 512 });
+
+    // Silence lets every filter and envelope state fall to exactly zero (flushed below the
+    // normal range), after which nothing of the spike is left.
+    auto silence = vantrel::test::constantBuffer (2, 48000 * 40, 0.0f);
+    runInBlocks (engine, silence, p, { 4096 });
+
+    auto hits = vantrel::test::drumBuffer (48000.0, 24000);
+    auto expected = hits;
+    runInBlocks (engine, hits, p, { 512 });
+    runInBlocks (fresh, expected, p, { 512 });
+    EXPECT_TRUE (vantrel::test::bitIdentical (hits, expected));
+}
+
+TEST (EngineRobustness, OutputAndPowerThatAreNotNumbersKeepTheirRamps)
+{
+    // NaN dB used to become a gain of 0 (silence at mix 100 %), and a NaN power switched off.
+    EngineParameters p;
+    TransientEngine engine;
+    engine.prepare (48000.0, p);
+
+    auto bad = p;
+    bad.output = std::numeric_limits<float>::quiet_NaN();
+    bad.power = std::numeric_limits<float>::quiet_NaN();
+
+    auto buffer = vantrel::test::drumBuffer (48000.0, 4800);
+    auto expected = buffer;
+    runInBlocks (engine, buffer, bad, { 480 });
+
+    TransientEngine reference;
+    reference.prepare (48000.0, p);
+    runInBlocks (reference, expected, p, { 480 });
+
+    EXPECT_TRUE (vantrel::test::bitIdentical (buffer, expected));
+    EXPECT_EQ (engine.getSmoother (TransientEngine::outputGainSmoother).getTarget(), 1.0f);
+    EXPECT_EQ (engine.getSmoother (TransientEngine::powerSmoother).getTarget(), 1.0f);
+}

@@ -18,11 +18,15 @@ namespace vantrel
 class LinearSmoother
 {
 public:
-    /** The ramp length becomes floor (seconds * sampleRate) steps. */
+    /** The ramp length becomes floor (seconds * sampleRate) steps (no more than an int holds,
+        whatever rate a host announces). */
     void reset (double sampleRate, double rampSeconds) noexcept
     {
-        rampLength = (int) std::floor (rampSeconds * sampleRate);
+        const auto steps = std::floor (rampSeconds * sampleRate);
+        rampLength = steps < (double) maximumRampLength ? (int) steps : maximumRampLength;
     }
+
+    static constexpr int maximumRampLength = 1 << 30;
 
     /** Jumps to a value with no ramp in progress. */
     void setCurrentAndTarget (float value) noexcept

@@ -68,6 +68,20 @@ namespace
         return peak;
     }
 
+    // Branch-free, so it vectorises: it runs over every input sample.
+    VANTREL_VECTOR_CLONES
+    void limitInput (float* __restrict x, int n) noexcept
+    {
+        constexpr auto limit = TransientEngine::maximumInputMagnitude;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto v = x[i];
+            const auto limited = v > limit ? limit : (v < -limit ? -limit : v);
+            x[i] = isFinite (v) ? limited : 0.0f;
+        }
+    }
+
     struct ShapingInputs
     {
         const float *attack, *sustain, *punch, *clip, *mix, *outputGain, *power;
@@ -173,14 +187,15 @@ void TransientEngine::computeModeCoefficients() noexcept
 
 void TransientEngine::prepare (double newSampleRate, const EngineParameters& params)
 {
-    sampleRate = newSampleRate;
+    sampleRate = newSampleRate > 0.0 && std::isfinite (newSampleRate) ? newSampleRate : defaultSampleRate;
 
     const auto fs = (float) sampleRate;
     const auto pi = juce::MathConstants<float>::pi;
     const auto sqrt2 = std::sqrt (2.0f);
+    const auto corner = [fs] (float hz) { return std::min (hz, maximumCornerFraction * fs); };
 
     {
-        const auto n = 1.0f / std::tan (pi * 220.0f / fs);
+        const auto n = 1.0f / std::tan (pi * corner (220.0f) / fs);
         const auto c = 1.0f / (1.0f + sqrt2 * n + n * n);
         *lowPassCoefficients = juce::dsp::IIR::Coefficients<float> (c, 2.0f * c, c, 1.0f,
                                                                      2.0f * c * (1.0f - n * n),
@@ -188,7 +203,7 @@ void TransientEngine::prepare (double newSampleRate, const EngineParameters& par
     }
 
     {
-        const auto n = std::tan (pi * 2400.0f / fs);
+        const auto n = std::tan (pi * corner (2400.0f) / fs);
         const auto c = 1.0f / (1.0f + sqrt2 * n + n * n);
         *highPassCoefficients = juce::dsp::IIR::Coefficients<float> (c, -2.0f * c, c, 1.0f,
                                                                       2.0f * c * (n * n - 1.0f),
@@ -214,11 +229,16 @@ void TransientEngine::prepare (double newSampleRate, const EngineParameters& par
 void TransientEngine::toTargets (const EngineParameters& p, float (&t)[numSmoothers]) noexcept
 {
     // The same bits as converting every block: only an unchanged level reuses its gain.
-    if (! isExactly (p.output, lastOutputDb))
+    if (isFinite (p.output) && ! isExactly (p.output, lastOutputDb))
     {
         lastOutputDb = p.output;
         lastOutputGain = decibelsToGain (p.output);
     }
+
+    // A plain value that is not a number would become a finite gain or switch position (0 for
+    // NaN dB, off for a NaN power) and pass the check in setTargets; it gives a non-finite
+    // target instead, which leaves its ramp where it was.
+    const auto notANumber = std::numeric_limits<float>::quiet_NaN();
 
     t[attackSmoother]      = p.attack;
     t[sustainSmoother]     = p.sustain;
@@ -226,8 +246,8 @@ void TransientEngine::toTargets (const EngineParameters& p, float (&t)[numSmooth
     t[punchSmoother]       = p.punch * 0.01f;
     t[clipSmoother]        = p.clip * 0.01f;
     t[mixSmoother]         = p.mix * 0.01f;
-    t[outputGainSmoother]  = lastOutputGain;
-    t[powerSmoother]       = p.power >= 0.5f ? 1.0f : 0.0f;
+    t[outputGainSmoother]  = isFinite (p.output) ? lastOutputGain : notANumber;
+    t[powerSmoother]       = isFinite (p.power) ? (p.power >= 0.5f ? 1.0f : 0.0f) : notANumber;
 }
 
 void TransientEngine::setTargets (const EngineParameters& params) noexcept
@@ -293,12 +313,13 @@ void TransientEngine::runDetector (float* const* x, int numChannels, int n, cons
     std::copy_n (lowPassCoefficients->coefficients.begin(), 5, lpc);
     std::copy_n (highPassCoefficients->coefficients.begin(), 5, hpc);
 
+    // A non-finite sample from upstream, or one near the float limit, would poison the filter
+    // and envelope states for good: the first becomes 0, the second is limited.
+    for (int c = 0; c < numChannels; ++c)
+        limitInput (x[c], n);
+
     // Channels run side by side: their recursions are independent, so the processor can
     // overlap them.
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < n; ++i)
-            if (! isFinite (x[c][i])) // a non-finite sample from upstream would poison the states for good
-                x[c][i] = 0.0f;
 
     auto step = [&] (int c, float in) noexcept
     {

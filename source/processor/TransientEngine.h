@@ -64,6 +64,21 @@ public:
 
     TransientEngine();
 
+    /** The rate assumed until prepare() is called, and for a rate that is zero, negative or
+        not a number: what a host announces then is no rate at all. */
+    static constexpr double defaultSampleRate = 44100.0;
+
+    /** The detector filters' corners stay below this fraction of the sample rate, so that at
+        rates too low for a corner (the 2400 Hz high-pass below 4800 Hz) the filters stay
+        stable. Every rate from 8 kHz up keeps both corners where they are. */
+    static constexpr float maximumCornerFraction = 0.45f;
+
+    /** Input samples are limited to this magnitude before they reach the detector and the
+        shaping, and non-finite ones become 0: nothing larger can come through the filters,
+        envelopes and gains without overflowing the float range and poisoning their state.
+        Audio never comes anywhere near it (it is some 600 dB above full scale). */
+    static constexpr float maximumInputMagnitude = 1.0e30f;
+
     /** Sets the filters for the sample rate, clears every state and jumps the ramps to the given values. */
     void prepare (double sampleRate, const EngineParameters& params);
 
@@ -117,7 +132,7 @@ private:
                        const EnvelopeCoefficients& g, float detectorGain, int focusIndex,
                        float (&peakIn)[2], float (&peakOut)[2]) noexcept;
 
-    double sampleRate = 44100.0;
+    double sampleRate = defaultSampleRate;
 
     // Worked out when the sample rate is set, so a block pays for no exp() or pow() unless
     // the output level moved.
