@@ -50,3 +50,89 @@ function (vantrel_fix_lv2_turtle target)
                 -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FixLv2Turtle.cmake"
         VERBATIM)
 endfunction()
+
+# Mends in the VST3 wrapper itself (the file that holds the plug-in's VST3 processor and
+# controller classes), for the framework versions we build with:
+#  - a block longer than the maximum the host announced overflowed the buffers prepared for
+#    that maximum and crashed the host; it is now processed in pieces of at most that size
+#    (juce-mends/vst3-oversized-blocks.inc);
+#  - a normalised value that is not finite (NaN from a host's text field or automation) was
+#    passed on to the parameters and shown back to the host; it is now ignored.
+# The wrapper's source is copied into the build tree with the mends applied and compiled in
+# place of the original; the framework's files are never touched. A framework version whose
+# wrapper no longer has the code these mends expect stops the configuration, so the mends are
+# looked at again rather than silently lost.
+function (vantrel_mend_vst3_wrapper target)
+    if (NOT TARGET ${target})
+        return()
+    endif()
+
+    get_target_property (client juce::juce_audio_plugin_client_VST3 ALIASED_TARGET)
+    get_target_property (client_sources ${client} INTERFACE_SOURCES)
+    set (unity "")
+
+    foreach (source IN LISTS client_sources)
+        if (source MATCHES "juce_audio_plugin_client_VST3\\.cpp$")
+            set (unity "${source}")
+        endif()
+    endforeach()
+
+    if (unity STREQUAL "")
+        message (FATAL_ERROR "Vantrel: the framework's VST3 wrapper source was not found")
+    endif()
+
+    file (READ "${unity}" content)
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unity}")
+
+    # JUCE 7 keeps the wrapper in a file of its own that the unity file includes.
+    get_filename_component (client_dir "${unity}" DIRECTORY)
+    set (wrapper_include "#include \"VST3/juce_VST3_Wrapper.cpp\"")
+    string (FIND "${content}" "${wrapper_include}" position)
+
+    if (NOT position EQUAL -1)
+        set (wrapper "${client_dir}/VST3/juce_VST3_Wrapper.cpp")
+        file (READ "${wrapper}" wrapper_content)
+        set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${wrapper}")
+        # Its includes relative to itself, made relative to the module folder on the include path.
+        string (REGEX REPLACE "#include \"\\.\\./([^\"]+)\"" "#include <juce_audio_plugin_client/\\1>"
+                wrapper_content "${wrapper_content}")
+        string (REPLACE "${wrapper_include}" "${wrapper_content}" content "${content}")
+    endif()
+
+    file (READ "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-mends/vst3-oversized-blocks.inc" pieces)
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                  "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-mends/vst3-oversized-blocks.inc")
+
+    # Each mend: the code it expects, and what takes its place.
+    set (expected_1 "static void setValueAndNotifyIfChanged (AudioProcessorParameter& param, float newValue)\n{\n")
+    set (mended_1 "${expected_1}    if (! std::isfinite (newValue)) // a NaN or infinity from the host is ignored\n        return;\n\n")
+
+    set (expected_2 "        bool setNormalized (Vst::ParamValue v) override\n        {\n            v = jlimit (0.0, 1.0, v);")
+    set (mended_2 "        bool setNormalized (Vst::ParamValue v) override\n        {\n            if (! std::isfinite (v)) // a NaN or infinity from the host is ignored\n                return false;\n\n            v = jlimit (0.0, 1.0, v);")
+
+    set (expected_3 "    template <typename FloatType>\n    void processAudio (Vst::ProcessData& data)\n    {\n        ClientRemappedBuffer<FloatType>")
+    set (mended_3 "${pieces}    template <typename FloatType>\n    void vantrelProcessAudioPiece (Vst::ProcessData& data)\n    {\n        ClientRemappedBuffer<FloatType>")
+
+    set (expected_4 "        bufferMapper.prepare (bufferSize);\n    }")
+    set (mended_4 "        bufferMapper.prepare (bufferSize);\n        vantrelPreparedBlockSize = bufferSize;\n    }")
+
+    foreach (i 1 2 3 4)
+        string (FIND "${content}" "${expected_${i}}" position)
+
+        if (position EQUAL -1)
+            message (FATAL_ERROR "Vantrel: this framework's VST3 wrapper is not one whose mends we know (mend ${i} of ${unity})")
+        endif()
+
+        string (REPLACE "${expected_${i}}" "${mended_${i}}" content "${content}")
+    endforeach()
+
+    set (mended "${CMAKE_BINARY_DIR}/juce_mended/juce_audio_plugin_client_VST3.cpp")
+    file (WRITE "${mended}.new" "${content}")
+    file (COPY_FILE "${mended}.new" "${mended}" ONLY_IF_DIFFERENT)
+    file (REMOVE "${mended}.new")
+
+    list (REMOVE_ITEM client_sources "${unity}")
+    list (APPEND client_sources "${mended}")
+    set_property (TARGET ${client} PROPERTY INTERFACE_SOURCES "${client_sources}")
+    message (STATUS "Vantrel: VST3 wrapper built with our mends (${mended})")
+endfunction()

@@ -10,7 +10,7 @@ packages=(
   libxcursor-dev libxcomposite-dev libgl-dev libfontconfig1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth openbox x11-utils fonts-dejavu-core
+  xvfb xauth openbox x11-utils xdotool fonts-dejavu-core
   sox libflac-dev libvorbis-dev libogg-dev
   libjack-jackd2-dev jackd2
   lintian desktop-file-utils file man-db

@@ -342,6 +342,14 @@ TEST_F (PanelFixture, PowerChangedElsewhereStaysAsSetWhileThePanelIsOpen)
     processor.applyFactoryPreset ("Bass Knock");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (value ("power"), 1.0f);
+
+    // A host that sends power a value that is not a number changes nothing, and the button,
+    // told of that value, still shows the power on.
+    processor.parameterState.getParameter ("power")->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    panel.timerCallback();
+    EXPECT_EQ (value ("power"), 1.0f);
+    EXPECT_TRUE (panel.powerButton.getToggleState());
 }
 
 TEST (ResponseDisplayModel, WorkedExampleWithDefaults)

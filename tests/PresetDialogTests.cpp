@@ -245,6 +245,63 @@ TEST_F (Dialogs, AFailedSaveShowsNothingAndKeepsTheLabel)
     EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
 }
 
+TEST_F (Dialogs, TheButtonThatReturnWouldPressShowsThatItHasTheFocus)
+{
+    bar().showSavePresetDialog();
+    auto* prompt = openDialog();
+    ASSERT_NE (prompt, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return prompt->getPeer() != nullptr && prompt->getTextEditor ("presetName")->hasKeyboardFocus (false); }));
+    typeInto (*prompt->getTextEditor ("presetName"), "Tabbed");
+
+    // Pixels of the text field's focus colour inside each button, as the window paints them.
+    const auto marks = [&]
+    {
+        juce::Image image (juce::Image::ARGB, prompt->getWidth(), prompt->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            prompt->paintEntireComponent (g, false);
+        }
+
+        std::vector<int> counts;
+
+        for (auto* button : DialogLookAndFeel::alertButtons (*prompt))
+        {
+            int count = 0;
+
+            for (int y = button->getY(); y < button->getBottom(); ++y)
+                for (int x = button->getX(); x < button->getRight(); ++x)
+                    if (const auto c = image.getPixelAt (x, y); c.getGreen() > 0xc0 && c.getRed() < 0x90 && c.getBlue() < 0x70)
+                        ++count;
+
+            counts.push_back (count);
+        }
+
+        return counts;
+    };
+
+    EXPECT_EQ (marks(), (std::vector<int> { 0, 0 })); // the focus is in the field
+
+    auto* peer = prompt->getPeer();
+    const juce::KeyPress tab (juce::KeyPress::tabKey);
+    peer->handleKeyPress (tab);
+    pump();
+    auto counts = marks();
+    EXPECT_GT (counts[0], 40) << "Save";
+    EXPECT_EQ (counts[1], 0) << "Cancel";
+
+    peer->handleKeyPress (tab);
+    pump();
+    counts = marks();
+    EXPECT_EQ (counts[0], 0) << "Save";
+    EXPECT_GT (counts[1], 40) << "Cancel";
+
+    // Return presses the button that shows it: Cancel, so nothing is saved.
+    peer->handleKeyPress (returnKey);
+    pump();
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_FALSE (processor.getUserPresetNames().contains ("Tabbed"));
+}
+
 TEST_F (Dialogs, RenameMovesThePresetAndIgnoresBlankOrSameNames)
 {
     saveWithAttack ("Kick", -4.0f);

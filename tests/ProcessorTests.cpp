@@ -183,6 +183,95 @@ TEST (Parameters, SetParamValueClampsConvertsAndTellsTheHost)
     processor.removeListener (&host);
 }
 
+TEST (Parameters, ValuesThatAreNotNumbersNeverGetIn)
+{
+    VantrelAudioProcessor processor, reference;
+
+    for (auto* p : { &processor, &reference })
+    {
+        p->applyFactoryPreset ("Bass Knock");
+        p->setParamValue ("output", 3.0f);
+    }
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    std::array<float, 10> before {};
+
+    for (int i = 0; i < 10; ++i)
+        before[(size_t) i] = plain (processor, vantrel::ids::all[i]);
+
+    const auto expectUnchanged = [&] (const std::string& how)
+    {
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE (vantrel::isExactly (plain (processor, vantrel::ids::all[i]), before[(size_t) i]))
+                << vantrel::ids::all[i] << " after " << how << ": " << plain (processor, vantrel::ids::all[i]);
+    };
+
+    // What a host's text field does with typed text: convert it, then set the result.
+    for (auto* parameter : processor.getParameters())
+        if (dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr)
+            for (auto* text : { "nan", "NaN", "inf", "-inf", "Infinity" })
+                parameter->setValueNotifyingHost (parameter->getValueForText (text));
+
+    expectUnchanged ("typed text");
+
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (nan);
+
+    expectUnchanged ("a NaN normalised value");
+
+    for (auto* id : vantrel::ids::all)
+        for (auto value : { nan, inf, -inf })
+            processor.setParamValue (id, value);
+
+    expectUnchanged ("setParamValue");
+    EXPECT_TRUE (processor.isCurrentPresetModified()); // from the output set above, not from these
+
+    // An infinite normalised value is at least held in range.
+    for (auto* parameter : processor.getParameters())
+    {
+        parameter->setValueNotifyingHost (inf);
+        parameter->setValueNotifyingHost (-inf);
+        EXPECT_TRUE (std::isfinite (parameter->getValue())) << parameter->getName (20);
+    }
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE (std::isfinite (plain (processor, vantrel::ids::all[i]))) << vantrel::ids::all[i];
+
+    // The state written after all that restores into a fresh instance.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_FALSE (state.toString().containsIgnoreCase ("nan"));
+    EXPECT_FALSE (state.toString().containsIgnoreCase ("inf"));
+
+    VantrelAudioProcessor restored;
+    ASSERT_TRUE (restored.restoreState (state.getData(), (int) state.getSize()));
+
+    for (auto* id : vantrel::ids::all)
+        EXPECT_TRUE (vantrel::isExactly (plain (restored, id), plain (processor, id))) << id;
+}
+
+TEST (Parameters, ATypedNotANumberLeavesTheSoundAsItWas)
+{
+    PreparedProcessor typed, reference;
+
+    for (auto* p : { &typed.processor, &reference.processor })
+        p->applyFactoryPreset ("Punchy Kicks");
+
+    for (auto* parameter : typed.processor.getParameters())
+        if (dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr)
+            parameter->setValueNotifyingHost (parameter->getValueForText ("nan"));
+
+    typed.processor.getParameters()[0]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    auto audio = vantrel::test::drumBuffer (48000.0, 24000);
+    auto expected = audio;
+    typed.run (audio, 512);
+    reference.run (expected, 512);
+    EXPECT_TRUE (vantrel::test::bitIdentical (audio, expected));
+}
+
 TEST (Processor, AnswersToTheHost)
 {
     VantrelAudioProcessor processor;

@@ -33,6 +33,15 @@ void DialogLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& b
 
     g.setColour (IconButton::faceColour (isHighlighted, isDown));
     g.fillRoundedRectangle (face, IconButton::cornerSize);
+
+    // The button that Return would press shows it the way a text field shows its focus.
+    if (button.hasKeyboardFocus (false))
+    {
+        g.setColour (findColour (juce::TextEditor::focusedOutlineColourId));
+        g.drawRoundedRectangle (face.reduced (0.5f), IconButton::cornerSize, focusOutlineThickness);
+        return;
+    }
+
     g.setColour (juce::Colour (IconButton::outlineColour));
     g.drawRoundedRectangle (face, IconButton::cornerSize, 1.0f);
 }

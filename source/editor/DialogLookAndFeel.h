@@ -21,6 +21,9 @@ public:
         framework's placement. */
     static std::vector<juce::Rectangle<int>> alertButtonBounds (int width, int height, int numButtons);
 
+    /** The outline of the button that has the keyboard focus. */
+    static constexpr float focusOutlineThickness = 2.0f;
+
     /** An alert window's buttons in the order they were added. */
     static std::vector<juce::Button*> alertButtons (juce::AlertWindow&);
 

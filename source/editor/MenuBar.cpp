@@ -35,6 +35,14 @@ MenuBar::MenuBar()
     for (auto* button : { &undoButton, &redoButton, &previousPresetButton, &nextPresetButton, &compareButton, &copySlotButton })
         addAndMakeVisible (*button);
 
+    // A click on the bar leaves the keyboard focus where it was, with the editor, whose
+    // shortcuts then keep working. A button that took the focus would hand it to nobody once
+    // it is disabled under it (undo with nothing left to undo), and the keys would be lost.
+    for (auto* child : getChildren())
+        child->setWantsKeyboardFocus (false);
+
+    settingsButton.setWantsKeyboardFocus (false);
+
     refreshEditControls();
 
     // The settings button stays off the bar: the panel already draws at full detail for a

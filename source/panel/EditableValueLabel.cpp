@@ -20,4 +20,24 @@ void VantrelGUI::EditableValueLabel::editorShown (juce::TextEditor* textEditor)
     textEditor->setJustification (juce::Justification::centred);
     textEditor->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (-1, allowedCharacters), true);
     textEditor->selectAll();
+
+    openingDoubleClick.editor = textEditor;
+    openingDoubleClick.editorClicked = false;
+    openingDoubleClick.openedByDoubleClick = false;
+    textEditor->addMouseListener (&openingDoubleClick, false);
+}
+
+void VantrelGUI::EditableValueLabel::OpeningDoubleClick::mouseDown (const juce::MouseEvent& e)
+{
+    // The first press inside the editor that already counts two clicks is the second click of
+    // the double click that opened it; later double clicks select words as usual.
+    openedByDoubleClick = ! editorClicked && e.getNumberOfClicks() >= 2;
+    editorClicked = true;
+}
+
+void VantrelGUI::EditableValueLabel::OpeningDoubleClick::mouseDoubleClick (const juce::MouseEvent&)
+{
+    // Runs after the editor's own double click handling, which selected a word.
+    if (openedByDoubleClick && editor != nullptr)
+        editor->selectAll();
 }

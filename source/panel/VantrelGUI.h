@@ -33,6 +33,21 @@ public:
     protected:
         void textWasEdited() override;
         void editorShown (juce::TextEditor* editor) override;
+
+    private:
+        // A double click opens the editor with its first click; the second lands in the
+        // editor, which would select the one word under it. After that double click the whole
+        // text is selected again, so typing replaces it as after a single click.
+        struct OpeningDoubleClick : juce::MouseListener
+        {
+            void mouseDown (const juce::MouseEvent&) override;
+            void mouseDoubleClick (const juce::MouseEvent&) override;
+
+            juce::Component::SafePointer<juce::TextEditor> editor;
+            bool editorClicked = false, openedByDoubleClick = false;
+        };
+
+        OpeningDoubleClick openingDoubleClick;
     };
 
     class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4

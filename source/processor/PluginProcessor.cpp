@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "MeterLevels.h"
 #include "ParameterIDs.h"
+#include "Parameters.h"
 
 namespace
 {
@@ -11,22 +12,6 @@ namespace
         jassert (value != nullptr);
         return value;
     }
-
-    // The framework snaps to the interval in single precision (start + 0.01f * steps), which
-    // lands a hair off most hundredths: 0.8 on a -12..12 range became 0.7999992. Counting the
-    // steps and placing them in double precision gives the float nearest the hundredth itself,
-    // so presets, defaults and stored files hold exactly the values they name.
-    float snapToHundredths (float start, float end, float value) noexcept
-    {
-        const auto steps = std::floor (((double) value - (double) start) * 100.0 + 0.5);
-        const auto snapped = (float) (((double) start * 100.0 + steps) / 100.0);
-        return snapped <= start ? start : (snapped >= end ? end : snapped);
-    }
-
-    struct HundredthsSnap
-    {
-        float operator() (float start, float end, float value) const noexcept { return snapToHundredths (start, end, value); }
-    };
 
     float load (const std::atomic<float>* value) noexcept
     {
@@ -101,27 +86,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout VantrelAudioProcessor::creat
 {
     using namespace vantrel;
 
-    auto floatParameter = [] (const char* id, const char* name, float start, float end, float defaultValue)
-    {
-        juce::NormalisableRange<float> range (start, end, {}, {}, HundredthsSnap {});
-        range.interval = 0.01f;
-        range.skew = 1.0f;
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue);
-    };
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::power, 1 }, "Power", true));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::mode, 1 }, "Mode",
-                                                              juce::StringArray { "Tight", "Punch", "Smooth" }, 1));
-    layout.add (floatParameter (ids::attack, "Attack", -12.0f, 12.0f, 5.0f));
-    layout.add (floatParameter (ids::sustain, "Sustain", -12.0f, 12.0f, -2.5f));
-    layout.add (floatParameter (ids::sensitivity, "Sensitivity", 0.0f, 100.0f, 60.0f));
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::focus, 1 }, "Focus",
-                                                              juce::StringArray { "Low", "Full", "High" }, 1));
-    layout.add (floatParameter (ids::punch, "Punch", 0.0f, 100.0f, 30.0f));
-    layout.add (floatParameter (ids::clip, "Clip", 0.0f, 100.0f, 25.0f));
-    layout.add (floatParameter (ids::mix, "Mix", 0.0f, 100.0f, 100.0f));
-    layout.add (floatParameter (ids::output, "Output", -12.0f, 12.0f, 0.0f));
+    layout.add (std::make_unique<SwitchParameter> (ids::power, "Power", true));
+    layout.add (std::make_unique<ChoiceParameter> (ids::mode, "Mode", juce::StringArray { "Tight", "Punch", "Smooth" }, 1));
+    layout.add (std::make_unique<FloatParameter> (ids::attack, "Attack", -12.0f, 12.0f, 5.0f));
+    layout.add (std::make_unique<FloatParameter> (ids::sustain, "Sustain", -12.0f, 12.0f, -2.5f));
+    layout.add (std::make_unique<FloatParameter> (ids::sensitivity, "Sensitivity", 0.0f, 100.0f, 60.0f));
+    layout.add (std::make_unique<ChoiceParameter> (ids::focus, "Focus", juce::StringArray { "Low", "Full", "High" }, 1));
+    layout.add (std::make_unique<FloatParameter> (ids::punch, "Punch", 0.0f, 100.0f, 30.0f));
+    layout.add (std::make_unique<FloatParameter> (ids::clip, "Clip", 0.0f, 100.0f, 25.0f));
+    layout.add (std::make_unique<FloatParameter> (ids::mix, "Mix", 0.0f, 100.0f, 100.0f));
+    layout.add (std::make_unique<FloatParameter> (ids::output, "Output", -12.0f, 12.0f, 0.0f));
     return layout;
 }
 

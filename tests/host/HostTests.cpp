@@ -261,6 +261,150 @@ TEST (HostedVst3, AutomationOnTheAudioThreadNeverAllocates)
     EXPECT_EQ (allocations, 0);
 }
 
+TEST (HostedVst3, BlocksLongerThanAnnouncedAreProcessedInFullWithoutAllocating)
+{
+    // VST3 forbids them, but a host that sends one must not take the session down with it.
+    juce::VST3PluginFormat format;
+    const auto stereo = juce::AudioChannelSet::stereo();
+    juce::MidiBuffer midi;
+
+    struct Case { int announced, sent; };
+
+    for (auto c : { Case { 512, 600 }, Case { 512, 1024 }, Case { 64, 8192 } })
+    {
+        auto oversized = load (format, vst3Bundle().getFullPathName());
+        auto regular = load (format, vst3Bundle().getFullPathName());
+        ASSERT_NE (oversized.instance, nullptr);
+        ASSERT_NE (regular.instance, nullptr);
+
+        for (auto* instance : { oversized.instance.get(), regular.instance.get() })
+        {
+            ASSERT_TRUE (instance->setBusesLayout (layoutOf (stereo, stereo)));
+            instance->setRateAndBufferSizeDetails (48000.0, c.announced);
+            instance->prepareToPlay (48000.0, c.announced);
+            applySettings (*instance);
+        }
+
+        const auto total = 3 * c.sent;
+        auto audio = vantrel::test::drumBuffer (48000.0, total);
+        auto expected = audio;
+        int allocations = 0;
+
+        for (int pos = 0; pos < total; pos += c.sent)
+        {
+            juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, pos, c.sent);
+            vantrel::test::ScopedAllocationCounter counter;
+            oversized.instance->processBlock (view, midi);
+            allocations += pos > 0 ? counter.count() : 0;
+        }
+
+        for (int pos = 0; pos < total; pos += c.announced)
+        {
+            juce::AudioBuffer<float> view (expected.getArrayOfWritePointers(), 2, pos, std::min (c.announced, total - pos));
+            regular.instance->processBlock (view, midi);
+        }
+
+        oversized.instance->releaseResources();
+        regular.instance->releaseResources();
+
+        EXPECT_TRUE (vantrel::test::bitIdentical (audio, expected)) << c.announced << " announced, " << c.sent << " sent";
+        EXPECT_EQ (allocations, 0) << c.announced << " announced, " << c.sent << " sent";
+    }
+}
+
+TEST (HostedVst3, NeitherTypedTextNorValuesThatAreNotNumbersReachTheSettings)
+{
+    // A host's text field per parameter, and a host that sends NaN or infinity as a normalised
+    // value: the settings, the sound and the saved state stay what they were.
+    juce::VST3PluginFormat format;
+    const auto stereo = juce::AudioChannelSet::stereo();
+    auto hosted = load (format, vst3Bundle().getFullPathName());
+    auto reference = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (hosted.instance, nullptr);
+    ASSERT_NE (reference.instance, nullptr);
+
+    for (auto* instance : { hosted.instance.get(), reference.instance.get() })
+    {
+        ASSERT_TRUE (instance->setBusesLayout (layoutOf (stereo, stereo)));
+        instance->setRateAndBufferSizeDetails (48000.0, 512);
+        instance->prepareToPlay (48000.0, 512);
+        applySettings (*instance);
+    }
+
+    juce::MidiBuffer midi;
+    auto settle = juce::AudioBuffer<float> (2, 512);
+
+    for (auto* instance : { hosted.instance.get(), reference.instance.get() })
+    {
+        settle.clear();
+        instance->processBlock (settle, midi);
+    }
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+    auto& params = hosted.instance->getParameters();
+
+    for (int i = 0; i < 10; ++i)
+    {
+        // The float parameters read typed numbers; the switch and the choices read their own
+        // words, by the framework's rules.
+        for (auto* text : { "nan", "inf", "-inf" })
+        {
+            if (params[i]->isDiscrete())
+                continue;
+
+            params[i]->setValueNotifyingHost (params[i]->getValueForText (text));
+            settle.clear();
+            hosted.instance->processBlock (settle, midi); // hands the change to the processor
+        }
+
+        for (auto value : { nan, inf, -inf })
+        {
+            params[i]->setValueNotifyingHost (value);
+            settle.clear();
+            hosted.instance->processBlock (settle, midi);
+        }
+    }
+
+    for (int block = 0; block < 10 * 6; ++block) // as many silent blocks, so the ramps are alike
+    {
+        settle.clear();
+        reference.instance->processBlock (settle, midi);
+    }
+
+    auto audio = vantrel::test::drumBuffer (48000.0, 24000);
+    auto expected = audio;
+
+    for (int pos = 0; pos < 24000; pos += 512)
+    {
+        const auto n = std::min (512, 24000 - pos);
+        juce::AudioBuffer<float> a (audio.getArrayOfWritePointers(), 2, pos, n), b (expected.getArrayOfWritePointers(), 2, pos, n);
+        hosted.instance->processBlock (a, midi);
+        reference.instance->processBlock (b, midi);
+    }
+
+    EXPECT_TRUE (vantrel::test::bitIdentical (audio, expected)) << "the sound changed";
+
+    juce::MemoryBlock hostedState, referenceState;
+    hosted.instance->getStateInformation (hostedState);
+    reference.instance->getStateInformation (referenceState);
+    EXPECT_FALSE (hostedState.toString().containsIgnoreCase ("nan")) << hostedState.toString();
+    EXPECT_FALSE (hostedState.toString().containsIgnoreCase ("inf")) << hostedState.toString();
+
+    // Saved and reopened: every setting back, as in an instance nobody typed into.
+    auto reopened = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (reopened.instance, nullptr);
+    reopened.instance->setStateInformation (hostedState.getData(), (int) hostedState.getSize());
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR (reopened.instance->getParameters()[i]->getValue(), reference.instance->getParameters()[i]->getValue(), 1e-6f)
+            << reference.instance->getParameters()[i]->getName (64);
+
+    juce::MemoryBlock reopenedState;
+    reopened.instance->getStateInformation (reopenedState);
+    EXPECT_EQ (reopenedState.toString(), referenceState.toString());
+}
+
 TEST (HostedVst3, OpensItsEditorWithoutTouchingTheParameters)
 {
     juce::VST3PluginFormat format;

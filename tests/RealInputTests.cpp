@@ -1,0 +1,136 @@
+// The editor in a window on the X display, worked with the real mouse and keyboard: xdotool
+// moves the pointer, clicks and presses keys through the X server's test extension, so the
+// framework receives them from its window exactly as a user's, focus handling and all.
+#include "ScreenCapture.h"
+#include "TempHome.h"
+#include "UiDriver.h"
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantrel::test;
+
+namespace
+{
+    /** Runs xdotool with the arguments while the message loop keeps running; true when it
+        succeeded. */
+    bool xdotool (const juce::StringArray& arguments)
+    {
+        juce::StringArray command ("xdotool");
+        command.addArray (arguments);
+        juce::ChildProcess process;
+
+        if (! process.start (command, 0))
+            return false;
+
+        const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+        while (process.isRunning() && juce::Time::getMillisecondCounter() < end)
+            pump (5);
+
+        return ! process.isRunning() && process.getExitCode() == 0;
+    }
+
+    // The editor in a top-level window with the window manager's frame, as the standalone
+    // app shows it.
+    struct EditorWindow : ::testing::Test
+    {
+        EditorWindow()
+        {
+            window.setUsingNativeTitleBar (true);
+            window.setContentNonOwned (editor.get(), true);
+            window.setTopLeftPosition (40, 40);
+            window.setVisible (true);
+            window.toFront (true);
+            pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; });
+            pump (300); // mapped and placed by the window manager
+        }
+
+        ~EditorWindow() override
+        {
+            dismissAllDialogs();
+            window.clearContentComponent();
+        }
+
+        MenuBar& bar() { return editor->getMenuBar(); }
+        VantrelGUI& panel() { return editor->getPanel(); }
+        float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
+
+        bool moveTo (juce::Point<int> screenPosition)
+        {
+            const auto moved = xdotool ({ "mousemove", juce::String (screenPosition.x), juce::String (screenPosition.y) });
+            pump (50); // the pointer's arrival, and the hover it brings
+            return moved;
+        }
+
+        void clickAt (juce::Point<int> screenPosition, int clicks = 1)
+        {
+            ASSERT_TRUE (moveTo (screenPosition));
+            ASSERT_TRUE (xdotool ({ "click", "--repeat", juce::String (clicks), "--delay", "60", "1" }));
+            pump (150);
+        }
+
+        void clickOn (juce::Component& c, int clicks = 1) { clickAt (c.getScreenBounds().getCentre(), clicks); }
+
+        void pressKeys (const juce::String& keys)
+        {
+            ASSERT_TRUE (xdotool ({ "key", "--delay", "60", keys }));
+            pump (150);
+        }
+
+        TempHome home;
+        VantrelAudioProcessor processor;
+        std::unique_ptr<VantrelAudioProcessorEditor> editor { dynamic_cast<VantrelAudioProcessorEditor*> (processor.createEditor()) };
+        juce::DocumentWindow window { "Vantrel", juce::Colours::black, 0 };
+    };
+}
+
+TEST_F (EditorWindow, ShortcutsKeepWorkingAfterTheBarsButtonsRanOutOfSteps)
+{
+    clickOn (panel().focusHighButton);
+    ASSERT_EQ (value ("focus"), 2.0f);
+
+    // Undone with the mouse until nothing is left: the button is disabled under the pointer.
+    clickOn (bar().undoButton);
+    ASSERT_EQ (value ("focus"), 1.0f);
+    ASSERT_FALSE (bar().undoButton.isEnabled());
+
+    pressKeys ("ctrl+y");
+    EXPECT_EQ (value ("focus"), 2.0f) << "Ctrl+Y after the undo button ran out";
+    pressKeys ("ctrl+z");
+    EXPECT_EQ (value ("focus"), 1.0f) << "Ctrl+Z";
+    pressKeys ("ctrl+shift+z");
+    EXPECT_EQ (value ("focus"), 2.0f) << "Ctrl+Shift+Z";
+
+    // And redone with the mouse until nothing is left.
+    clickOn (bar().undoButton);
+    clickOn (bar().redoButton);
+    ASSERT_EQ (value ("focus"), 2.0f);
+    ASSERT_FALSE (bar().redoButton.isEnabled());
+
+    pressKeys ("ctrl+z");
+    EXPECT_EQ (value ("focus"), 1.0f) << "Ctrl+Z after the redo button ran out";
+}
+
+TEST_F (EditorWindow, ADoubleClickOnAValueLabelSelectsTheWholeValueSoTypingReplacesIt)
+{
+    processor.setParamValue ("attack", 4.5f);
+    pump (100);
+    auto& label = panel().attackValueLabel;
+    ASSERT_EQ (label.getText(), "+4.5 dB");
+
+    // Over the digit after the point, where a double click used to select just that digit.
+    const auto bounds = label.getScreenBounds();
+    clickAt ({ bounds.getCentreX() + 6, bounds.getCentreY() }, 2);
+
+    auto* field = label.getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getHighlightedRegion(), juce::Range<int> (0, field->getTotalNumChars()));
+
+    pressKeys ("7");
+    pressKeys ("Return");
+    EXPECT_EQ (value ("attack"), 7.0f);
+    EXPECT_EQ (label.getText(), "+7.0 dB");
+}
