@@ -138,6 +138,7 @@ TEST_F (EditFixture, PresetsAreUndoneWithTheirIdentity)
     EXPECT_TRUE (processor.captureEditState() == punchy);
 
     // Loading a user preset from the menu, and choosing a factory preset, are one step each.
+    bar().buildPresetMenu();
     bar().handlePresetMenuResult (MenuBar::loadItemBase + 0);
     EXPECT_EQ (identity(), "Mine (user)");
     EXPECT_EQ (value ("attack"), 4.0f);

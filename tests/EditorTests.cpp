@@ -298,6 +298,7 @@ TEST_F (EditorFixture, PresetMenuTicksOnlyAnExactlyMatchingFactoryPreset)
 TEST_F (EditorFixture, MenuResultsApplyLoadAndOpenTheDialogs)
 {
     // Factory block: applies the preset, the label follows at once.
+    bar().buildPresetMenu();
     bar().handlePresetMenuResult (1000 + 3);
     EXPECT_EQ (processor.getCurrentPresetName(), "Bass Knock");
     EXPECT_EQ (bar().presetButton.getLabel(), "Bass Knock" + arrow);
@@ -308,6 +309,7 @@ TEST_F (EditorFixture, MenuResultsApplyLoadAndOpenTheDialogs)
     saveUserPresets ({ "Beta" });
 
     // Load block.
+    bar().buildPresetMenu();
     bar().handlePresetMenuResult (2000);
     EXPECT_EQ (processor.getCurrentPresetName(), "Alpha");
     EXPECT_FLOAT_EQ (value ("attack"), -7.0f);

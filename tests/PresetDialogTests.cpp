@@ -27,6 +27,15 @@ namespace
         bool loadUserPreset (const juce::String&) override { return false; }
         juce::String getCurrentPresetName() const override { return current; }
         juce::String getCurrentPresetDisplayName() const override { return current; }
+
+        juce::String findUserPresetReplacedBy (const juce::String& name) const override
+        {
+            for (const auto& stored : names)
+                if (stored.equalsIgnoreCase (name.trim()))
+                    return stored;
+
+            return {};
+        }
         bool isCurrentPresetUser() const override { return currentIsUser; }
 
         bool deleteUserPreset (const juce::String& name) override
@@ -193,7 +202,8 @@ TEST_F (Dialogs, SavingOverAnExistingNameAsksFirst)
     auto* overwrite = openDialog();
     ASSERT_NE (overwrite, nullptr);
     EXPECT_EQ (overwrite->getName(), "Overwrite Preset?");
-    EXPECT_EQ (dialogMessage (*overwrite), "A preset named \"KICK\" already exists.\nDo you want to overwrite it?");
+    // It names the preset it would replace, as the menu lists it.
+    EXPECT_EQ (dialogMessage (*overwrite), "A preset named \"Kick\" already exists.\nDo you want to overwrite it?");
     EXPECT_EQ (buttonTexts (*overwrite), juce::StringArray ("Overwrite", "Cancel"));
 
     clickButton (*overwrite, "Cancel");
@@ -213,20 +223,37 @@ TEST_F (Dialogs, SavingOverAnExistingNameAsksFirst)
     EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
 }
 
-TEST_F (Dialogs, NamesThatDifferOnlyInDroppedCharactersReplaceWithoutAsking)
+TEST_F (Dialogs, ANameThatAddressesAStoredPresetAsksBeforeReplacingIt)
 {
     saveWithAttack ("Kick", -4.0f);
     processor.setParamValue ("attack", 3.0f);
 
+    // "Kick!" is saved as Kick.xml: the prompt says which preset it would replace.
     saveThroughPrompt ("Kick!");
+    auto* overwrite = openDialog();
+    ASSERT_NE (overwrite, nullptr);
+    EXPECT_EQ (overwrite->getName(), "Overwrite Preset?");
+    EXPECT_EQ (dialogMessage (*overwrite), "A preset named \"Kick\" already exists.\nDo you want to overwrite it?");
+    clickButton (*overwrite, "Cancel");
+    EXPECT_FLOAT_EQ (storedAttack ("Kick"), -4.0f);
+
+    saveThroughPrompt ("Kick!");
+    clickButton (*openDialog(), "Overwrite");
     expectSuccess ("Preset \"Kick!\" has been saved.");
     EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
     EXPECT_FLOAT_EQ (storedAttack ("Kick"), 3.0f);
 
-    // A name made only of dropped characters still lands inside the preset folder.
+    // A name made only of dropped characters lands inside the preset folder as "Preset" ...
     saveThroughPrompt ("../../");
     expectSuccess ("Preset \"../../\" has been saved.");
     EXPECT_TRUE (processor.getPresetManager().getPresetDirectory().getChildFile ("Preset.xml").existsAsFile());
+
+    // ... and any other such name (Japanese, emoji) asks before it replaces that one.
+    saveThroughPrompt (juce::String (juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x94\xa5")));
+    overwrite = openDialog();
+    ASSERT_NE (overwrite, nullptr);
+    EXPECT_EQ (dialogMessage (*overwrite), "A preset named \"Preset\" already exists.\nDo you want to overwrite it?");
+    clickButton (*overwrite, "Cancel");
 }
 
 TEST_F (Dialogs, AFailedSaveShowsNothingAndKeepsTheLabel)
@@ -245,7 +272,10 @@ TEST_F (Dialogs, AFailedSaveShowsNothingAndKeepsTheLabel)
     EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
 }
 
-TEST_F (Dialogs, TheButtonThatReturnWouldPressShowsThatItHasTheFocus)
+// Needs the keyboard focus of the X display to itself (see tests/CMakeLists.txt).
+struct DialogFocus : Dialogs {};
+
+TEST_F (DialogFocus, TheButtonThatReturnWouldPressShowsThatItHasTheFocus)
 {
     bar().showSavePresetDialog();
     auto* prompt = openDialog();
@@ -337,7 +367,7 @@ TEST_F (Dialogs, RenamingOntoAnExistingPresetSwapsThroughABackup)
     answerNamePrompt ("snare");
     auto* overwrite = openDialog();
     ASSERT_NE (overwrite, nullptr);
-    EXPECT_EQ (dialogMessage (*overwrite), "A preset named \"snare\" already exists.\nDo you want to overwrite it?");
+    EXPECT_EQ (dialogMessage (*overwrite), "A preset named \"Snare\" already exists.\nDo you want to overwrite it?");
     clickButton (*overwrite, "Overwrite");
 
     expectSuccess ("Preset \"Kick\" was renamed to \"snare\".");

@@ -62,7 +62,9 @@ TEST_F (PresetStore, FileNamesAreFilteredAndStayInsideTheFolder)
         { "   ", "Preset.xml" },                 { "", "Preset.xml" },
         { "!!!", "Preset.xml" },                 { "a/b", "ab.xml" },
         { "../../etc/passwd", "etcpasswd.xml" }, { "..", "Preset.xml" },
-        { ".hidden", "hidden.xml" },             { "x !", "x .xml" },
+        { ".hidden", "hidden.xml" },             { "x !", "x.xml" },
+        { ". Kick .", "Kick.xml" },              { "\xe2\x98\x85 Fav", "Fav.xml" },
+        { "Kick \xf0\x9f\x94\xa5", "Kick.xml" },   { "\xe6\x97\xa5\xe6\x9c\xac", "Preset.xml" },
         { "Caf\xc3\xa9 Kick", "Caf Kick.xml" },  { "C:\\Windows\\evil", "CWindowsevil.xml" },
         { "tab\there", "tabhere.xml" },          { "snare_02-b", "snare_02-b.xml" },
     };
@@ -123,10 +125,11 @@ TEST_F (PresetStore, ListingIsSortedIgnoringCaseAndSkipsOtherFiles)
 
     EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ "Alpha", "beta", "gamma", "Odd#Name" }));
 
-    // A hand-placed file is listed under its own name, but that name addresses the filtered file.
+    // A hand-placed file is listed under its own name, and that name reaches it.
     VantrelAudioProcessor processor;
-    EXPECT_FALSE (processor.loadUserPreset ("Odd#Name"));
-    EXPECT_FALSE (processor.deleteUserPreset ("Odd#Name"));
+    EXPECT_TRUE (processor.loadUserPreset ("Odd#Name"));
+    EXPECT_TRUE (processor.deleteUserPreset ("Odd#Name"));
+    EXPECT_FALSE (folder.getChildFile ("Odd#Name.xml").exists());
 }
 
 TEST_F (PresetStore, RenameNeverOverwrites)

@@ -55,6 +55,18 @@ namespace
         }
 
         MenuBar& bar() { return editor->getMenuBar(); }
+
+        /** A popup menu of the bar's is on the screen. */
+        bool menuIsOpen()
+        {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c->isVisible() && &c->getLookAndFeel() == &bar().menuLookAndFeel)
+                    return true;
+
+            return false;
+        }
         VantrelGUI& panel() { return editor->getPanel(); }
         float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
 
@@ -133,4 +145,62 @@ TEST_F (EditorWindow, ADoubleClickOnAValueLabelSelectsTheWholeValueSoTypingRepla
     pressKeys ("Return");
     EXPECT_EQ (value ("attack"), 7.0f);
     EXPECT_EQ (label.getText(), "+7.0 dB");
+}
+
+namespace
+{
+    /** Pixels of the editor as the screen shows it that differ clearly from the editor's own
+        fresh painting, as a share of all its pixels. */
+    double shareOfStalePixels (juce::Component& editor)
+    {
+        const auto onScreen = captureScreen (editor.getScreenBounds());
+        const auto painted = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+        if (! onScreen.isValid() || onScreen.getBounds() != painted.getBounds())
+            return 1.0;
+
+        int stale = 0;
+
+        for (int y = 0; y < painted.getHeight(); ++y)
+        {
+            for (int x = 0; x < painted.getWidth(); ++x)
+            {
+                const auto a = onScreen.getPixelAt (x, y), b = painted.getPixelAt (x, y);
+                const auto difference = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                                    std::abs (a.getBlue() - b.getBlue()) });
+                stale += difference > 40 ? 1 : 0;
+            }
+        }
+
+        return (double) stale / (double) (painted.getWidth() * painted.getHeight());
+    }
+}
+
+TEST_F (EditorWindow, AClosedMenuLeavesNothingOfItselfOnAnIdleEditor)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Kick"));
+    pump (200);
+    ASSERT_LT (shareOfStalePixels (*editor), 0.002) << "the editor on screen before the menu opened";
+
+    for (const auto* howItCloses : { "a click outside", "Load" })
+    {
+        clickOn (bar().presetButton);
+        ASSERT_TRUE (pumpUntil ([this] { return menuIsOpen(); }));
+
+        // Down to the user preset "Kick" past the eight factory presets, and into its submenu.
+        for (int i = 0; i < 9; ++i)
+            pressKeys ("Down");
+
+        pressKeys ("Right");
+
+        if (juce::String (howItCloses) == "Load")
+            pressKeys ("Return");
+        else // on the desktop beside the window, as a user leaves the menu
+            clickAt (window.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+
+        ASSERT_TRUE (pumpUntil ([this] { return ! menuIsOpen(); })) << howItCloses;
+        pump (1000); // idle: no audio, nothing of ours moves
+
+        EXPECT_LT (shareOfStalePixels (*editor), 0.002) << "after " << howItCloses;
+    }
 }

@@ -141,7 +141,10 @@ TEST (PluginState, DamagedBlobsChangeNothing)
     cases.push_back ({ "inf value", blobWithText ("<PARAMETERS><PARAM id=\"mix\" value=\"inf\"/></PARAMETERS>") });
     cases.push_back ({ "exponent past an int", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"2E2222222222\"/></PARAMETERS>") });
     cases.push_back ({ "doctype", blobWithText ("<!DOCTYPE x [<!ENTITY a \"1\">]><PARAMETERS><PARAM id=\"attack\" value=\"&a;\"/></PARAMETERS>") });
-    cases.push_back ({ "comment in an element", blobWithText ("<PARAMETERS><!-- x -->text<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "comment never closed", blobWithText ("<PARAMETERS><!-- x <PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "comment holding --", blobWithText ("<PARAMETERS><!-- x -- y -->text<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "cdata", blobWithText ("<PARAMETERS><![CDATA[x]]><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "a second declaration", blobWithText ("<?xml version=\"1.0\"?><PARAMETERS><?xml version=\"1.0\"?><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "processing instruction", blobWithText ("<PARAMETERS><?pi x?>'<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "repeated attribute", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"1\" value=\"2\"/></PARAMETERS>") });
     cases.push_back ({ "invalid utf-8", blobWithBytes ("<PARAMETERS uiCurrentPresetName=\"\xff\xff\"><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
@@ -174,6 +177,9 @@ TEST (PluginState, OddButReadableBlobsApply)
         { "length larger than the data", blobWithText (text, 100000), -9.0f },
         { "out of range", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"40\"/></PARAMETERS>"), 12.0f },
         { "not a number", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"loud\"/></PARAMETERS>"), 0.0f },
+        { "comments, one followed by text", blobWithText ("<?xml version=\"1.0\"?> <!-- saved by hand --><PARAMETERS><!-- x -->text"
+                                                           "<PARAM id=\"attack\" value=\"-9\"/><!--y--></PARAMETERS>"), -9.0f },
+        { "byte order mark", blobWithBytes ("\xef\xbb\xbf<PARAMETERS><PARAM id=\"attack\" value=\"-9\"/></PARAMETERS>"), -9.0f },
     };
 
     for (const auto& c : cases)

@@ -259,7 +259,7 @@ void MenuBar::refreshPresetButtonText()
 
 bool MenuBar::userPresetExists (const juce::String& name) const
 {
-    return processor != nullptr && processor->getUserPresetNames().contains (name.trim(), true);
+    return processor != nullptr && processor->findUserPresetReplacedBy (name).isNotEmpty();
 }
 
 juce::PopupMenu MenuBar::buildPresetMenu()
@@ -274,13 +274,16 @@ juce::PopupMenu MenuBar::buildPresetMenu()
     const auto currentName = processor->getCurrentPresetName();
     const auto currentIsUser = processor->isCurrentPresetUser();
 
+    // An item acts on the preset it shows, even if the folder changes while the menu is open.
+    shownFactoryPresets = processor->getFactoryPresetNames();
+    shownUserPresets = processor->getUserPresetNames();
+    const auto& factoryNames = shownFactoryPresets;
+    const auto& userNames = shownUserPresets;
+
     menu.addSectionHeader ("Factory Presets");
-    const auto factoryNames = processor->getFactoryPresetNames();
 
     for (int i = 0; i < factoryNames.size(); ++i)
         menu.addItem (factoryItemBase + i, factoryNames[i], true, ! currentIsUser && factoryNames[i] == currentName);
-
-    const auto userNames = processor->getUserPresetNames();
 
     if (userNames.isEmpty())
         return menu;
@@ -315,9 +318,23 @@ void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& op
     // The answer may come after the editor closed: then there is nothing left to act on.
     menu.showMenuAsync (options, [bar = juce::Component::SafePointer<MenuBar> (this), handler] (int result)
     {
-        if (bar != nullptr)
-            (bar.getComponent()->*handler) (result);
+        if (bar == nullptr)
+            return;
+
+        bar->repaintUnderClosedPopup();
+        (bar.getComponent()->*handler) (result);
     });
+}
+
+void MenuBar::repaintUnderClosedPopup()
+{
+    // A menu or dialog that closes uncovers the window beneath it. The window system asks for
+    // that part to be painted again, but on X11 the framework can leave the request unread in
+    // its queue until the next event comes in: on an idle editor (no meters moving) the closed
+    // menu stayed on the screen until the pointer moved over the window. Painting the whole
+    // window does not wait for that request.
+    if (auto* window = getTopLevelComponent())
+        window->repaint();
 }
 
 juce::PopupMenu::Options MenuBar::presetMenuOptions()
@@ -339,13 +356,12 @@ void MenuBar::handlePresetMenuResult (int itemId)
     if (itemId < factoryItemBase || processor == nullptr)
         return;
 
-    // The lists are read again: the preset folder may have changed while the menu was open.
+    // The item names the preset the menu showed; another instance or the user's file manager
+    // may have changed the folder meanwhile, so the lists are not read again.
     if (itemId < loadItemBase)
     {
-        const auto names = processor->getFactoryPresetNames();
-
-        if (juce::isPositiveAndBelow (itemId - factoryItemBase, names.size()))
-            choosePreset (names[itemId - factoryItemBase], false);
+        if (juce::isPositiveAndBelow (itemId - factoryItemBase, shownFactoryPresets.size()))
+            choosePreset (shownFactoryPresets[itemId - factoryItemBase], false);
 
         return;
     }
@@ -353,25 +369,25 @@ void MenuBar::handlePresetMenuResult (int itemId)
     if (itemId > lastPresetItemId)
         return;
 
-    const auto names = processor->getUserPresetNames();
-    const auto indexFrom = [&] (int base) { return juce::isPositiveAndBelow (itemId - base, names.size()) ? itemId - base : -1; };
+    const auto indexFrom = [&] (int base) { return juce::isPositiveAndBelow (itemId - base, shownUserPresets.size()) ? itemId - base : -1; };
+
+    // A preset that has gone since does nothing: its load fails, and no dialog asks about it.
+    const auto stillThere = [this] (const juce::String& name) { return processor->getUserPresetNames().contains (name); };
 
     if (itemId < renameItemBase)
     {
-        const auto index = indexFrom (loadItemBase);
-
-        if (index >= 0)
-            choosePreset (names[index], true);
+        if (const auto index = indexFrom (loadItemBase); index >= 0)
+            choosePreset (shownUserPresets[index], true);
     }
     else if (itemId < deleteItemBase)
     {
-        if (const auto index = indexFrom (renameItemBase); index >= 0)
-            showRenamePresetDialog (names[index]);
+        if (const auto index = indexFrom (renameItemBase); index >= 0 && stillThere (shownUserPresets[index]))
+            showRenamePresetDialog (shownUserPresets[index]);
     }
     else
     {
-        if (const auto index = indexFrom (deleteItemBase); index >= 0)
-            confirmDeletePreset (names[index]);
+        if (const auto index = indexFrom (deleteItemBase); index >= 0 && stillThere (shownUserPresets[index]))
+            confirmDeletePreset (shownUserPresets[index]);
     }
 }
 

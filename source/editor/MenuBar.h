@@ -30,7 +30,7 @@ public:
     /** Rewrites the preset button's label from the current preset (also on every timer tick). */
     void refreshPresetButtonText();
 
-    /** True when a user preset of this name (trimmed, letter case ignored) exists. */
+    /** True when saving under this name, or renaming to it, would replace a stored preset. */
     bool userPresetExists (const juce::String& name) const;
 
     void showPresetMenu();
@@ -53,6 +53,12 @@ public:
     void renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName);
     void confirmDeletePreset (const juce::String& name);
     void showSuccessMessage (const juce::String& title, const juce::String& message);
+
+    /** Shows a preset name in a dialog's message: the name, or it shortened to fit. */
+    using NameShortener = std::function<juce::String (const juce::String&)>;
+
+    /** A success message that names presets, shortened as far as the window needs. */
+    void showSuccessMessage (const juce::String& title, const std::function<juce::String (NameShortener)>& message);
     void centerDialogInWindow (juce::AlertWindow& window);
 
     /** The name the save prompt proposes. */
@@ -75,6 +81,9 @@ public:
 
     /** Enables undo and redo by the history and shows the active comparison slot. */
     void refreshEditControls();
+
+    /** Paints the window again where a menu or dialog of ours has just closed. */
+    void repaintUnderClosedPopup();
 
     PresettableProcessor* processor = nullptr;
     /** The edit history and A/B slots, set by the editor; the controls for them are inert
@@ -107,6 +116,9 @@ public:
     static constexpr int lastPresetItemId = 902000;
     static constexpr int resolutionItemBase = 910001;
 
+    /** The presets the preset menu showed when it was last built, in its order. */
+    juce::StringArray shownFactoryPresets, shownUserPresets;
+
     static constexpr int labelRefreshMs = 125;
     static constexpr int successMessageMs = 3000;
     static constexpr int minimumDialogHeight = 175;
@@ -130,12 +142,22 @@ private:
         still exists when the user answers. */
     void showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompletion completion);
     /** After a completed preset operation: the label follows, and the message confirms it. */
-    void reportSuccess (const juce::String& message);
+    void reportSuccess (const std::function<juce::String (NameShortener)>& message);
+
+    struct DialogButton { juce::String text; int result; juce::KeyPress key; };
+
+    /** A dialog whose message names presets: each name in it is shortened in the middle as
+        far as it takes for the window to fit the editor's width. */
+    std::unique_ptr<juce::AlertWindow> createNamingDialog (const juce::String& title,
+                                                           const std::function<juce::String (NameShortener)>& message,
+                                                           juce::MessageBoxIconType icon,
+                                                           std::initializer_list<DialogButton> buttons);
     /** The editor's bounds on the screen: what the dialogs are centred over. */
     juce::Rectangle<int> dialogAnchorBounds();
     /** Centres the dialog again once the window system shows it (see the definition). */
     void keepCentredAsShown (juce::AlertWindow&);
-    void showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> onOverwrite);
+    /** Asks before the stored preset existingName is replaced. */
+    void showOverwritePrompt (const juce::String& existingName, std::function<void (MenuBar&)> onOverwrite);
     void showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                          const juce::String& initialName, std::function<void (MenuBar&, const juce::String&)> onName);
 

@@ -4,6 +4,7 @@
 #include "MenuBar.h"
 #include "PresetNaming.h"
 
+#include "presets/PresetManager.h"
 #include "presets/PresettableProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,6 +20,18 @@ namespace
 
     const juce::KeyPress returnKey (juce::KeyPress::returnKey);
     const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+
+    /** The name with its middle replaced by an ellipsis, when it is longer than the limit. */
+    juce::String shortened (const juce::String& name, int maximumLength)
+    {
+        if (name.length() <= maximumLength)
+            return name;
+
+        const auto kept = juce::jmax (2, maximumLength - 1);
+        const auto head = (kept + 1) / 2;
+        return name.substring (0, head) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"))
+             + name.substring (name.length() - (kept - head));
+    }
 
     // Closes the window once the message thread's clock has reached the due time. Timers may
     // fire a few milliseconds early (some framework versions correct their drift that way), so
@@ -49,6 +62,31 @@ std::unique_ptr<juce::AlertWindow> MenuBar::createDialog (const juce::String& ti
     return window;
 }
 
+std::unique_ptr<juce::AlertWindow> MenuBar::createNamingDialog (const juce::String& title,
+                                                                const std::function<juce::String (NameShortener)>& message,
+                                                                juce::MessageBoxIconType icon,
+                                                                std::initializer_list<DialogButton> buttons)
+{
+    // The window takes the width its text asks for, and a name without blanks cannot be
+    // wrapped: a long one made the window wider than the editor, which then cut its title and
+    // message at both edges. Names are shortened in the middle until the window fits.
+    const auto availableWidth = dialogAnchorBounds().getWidth();
+    std::unique_ptr<juce::AlertWindow> window;
+
+    for (const auto limit : { std::numeric_limits<int>::max(), 64, 48, 36, 28, 20, 14, 8 })
+    {
+        window = createDialog (title, message ([limit] (const juce::String& name) { return shortened (name, limit); }), icon);
+
+        for (const auto& button : buttons)
+            window->addButton (button.text, button.result, button.key);
+
+        if (window->getWidth() <= availableWidth)
+            break;
+    }
+
+    return window;
+}
+
 juce::Rectangle<int> MenuBar::dialogAnchorBounds()
 {
     juce::Component* anchor = findParentComponentOfClass<juce::AudioProcessorEditor>();
@@ -70,7 +108,7 @@ void MenuBar::centerDialogInWindow (juce::AlertWindow& window)
     window.setCentrePosition (anchorBounds.getCentre());
 }
 
-void MenuBar::reportSuccess (const juce::String& message)
+void MenuBar::reportSuccess (const std::function<juce::String (NameShortener)>& message)
 {
     refreshPresetButtonText();
     showSuccessMessage ("Success", message);
@@ -109,6 +147,9 @@ void MenuBar::showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompl
                              juce::ModalCallbackFunction::create (
                                  [bar = juce::Component::SafePointer<MenuBar> (this), completion] (int result)
                                  {
+                                     if (bar != nullptr)
+                                         bar->repaintUnderClosedPopup();
+
                                      if (bar != nullptr && bar->processor != nullptr)
                                          completion (result, *bar);
                                  }),
@@ -127,6 +168,10 @@ void MenuBar::showNamePrompt (const juce::String& title, const juce::String& mes
     window->addButton ("Cancel", 0, escapeKey);
     centerDialogInWindow (*window);
 
+    // No more than a file name can keep, with room for the temporary file a save writes.
+    if (auto* field = window->getTextEditor ("presetName"))
+        field->setInputRestrictions (PresetManager::maximumNameLength);
+
     // Not deleted on dismissal: the callback reads the typed name first, then deletes the
     // window whatever the answer, and also when the bar has gone meanwhile.
     auto* prompt = window.release();
@@ -135,6 +180,9 @@ void MenuBar::showNamePrompt (const juce::String& title, const juce::String& mes
                                  [bar = juce::Component::SafePointer<MenuBar> (this), prompt, onName] (int result)
                                  {
                                      const std::unique_ptr<juce::AlertWindow> owned (prompt);
+
+                                     if (bar != nullptr)
+                                         bar->repaintUnderClosedPopup();
 
                                      if (result != 1 || bar == nullptr || bar->processor == nullptr)
                                          return;
@@ -159,13 +207,12 @@ void MenuBar::showNamePrompt (const juce::String& title, const juce::String& mes
     }
 }
 
-void MenuBar::showOverwritePrompt (const juce::String& name, std::function<void (MenuBar&)> onOverwrite)
+void MenuBar::showOverwritePrompt (const juce::String& existingName, std::function<void (MenuBar&)> onOverwrite)
 {
-    auto window = createDialog ("Overwrite Preset?",
-                                "A preset named " + quoted (name) + " already exists.\nDo you want to overwrite it?",
-                                juce::MessageBoxIconType::WarningIcon);
-    window->addButton ("Overwrite", 1, returnKey);
-    window->addButton ("Cancel", 0, escapeKey);
+    auto window = createNamingDialog ("Overwrite Preset?", [&] (NameShortener show)
+    {
+        return "A preset named " + quoted (show (existingName)) + " already exists.\nDo you want to overwrite it?";
+    }, juce::MessageBoxIconType::WarningIcon, { { "Overwrite", 1, returnKey }, { "Cancel", 0, escapeKey } });
 
     showDialog (std::move (window), [onOverwrite] (int result, MenuBar& bar)
     {
@@ -199,11 +246,13 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
     const auto save = [name] (MenuBar& bar)
     {
         if (bar.processor->saveUserPreset (name))
-            bar.reportSuccess ("Preset " + quoted (name) + " has been saved.");
+            bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been saved."; });
     };
 
-    if (userPresetExists (name))
-        showOverwritePrompt (name, save);
+    // Asked whenever a stored preset would be replaced, named as the menu lists it: "Kick!"
+    // and "kick" are saved over "Kick", and a name of dropped characters only over "Preset".
+    if (const auto existing = processor->findUserPresetReplacedBy (name); existing.isNotEmpty())
+        showOverwritePrompt (existing, save);
     else
         save (*this);
 }
@@ -215,28 +264,37 @@ void MenuBar::showRenamePresetDialog (const juce::String& name)
 
     showNamePrompt ("Rename Preset", "Enter a new name:", "Rename", name, [name] (MenuBar& bar, const juce::String& newName)
     {
-        const auto oldName = name.trim();
+        // The old name is the preset's listed name, taken as it is: trimmed, a name that
+        // an earlier version saved with a blank at its end would address another preset.
+        const auto& oldName = name;
 
-        if (oldName.isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
+        if (oldName.trim().isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
             return;
 
-        if (bar.userPresetExists (newName))
+        const auto existing = bar.processor->findUserPresetReplacedBy (newName);
+
+        if (existing == oldName) // the same file under another spelling: nothing to move
+            return;
+
+        if (existing.isNotEmpty())
         {
             bar.renamePresetWithOverwritePrompt (oldName, newName);
         }
         else if (bar.processor->renameUserPreset (oldName, newName))
         {
-            bar.reportSuccess (renamedMessage (oldName, newName));
+            bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
         }
     });
 }
 
 void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName)
 {
-    showOverwritePrompt (newName, [oldName, newName] (MenuBar& bar)
+    const auto existing = processor != nullptr ? processor->findUserPresetReplacedBy (newName) : juce::String();
+
+    showOverwritePrompt (existing.isNotEmpty() ? existing : newName, [oldName, newName] (MenuBar& bar)
     {
         if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName))
-            bar.reportSuccess (renamedMessage (oldName, newName));
+            bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
     });
 }
 
@@ -245,22 +303,26 @@ void MenuBar::confirmDeletePreset (const juce::String& name)
     if (processor == nullptr)
         return;
 
-    auto window = createDialog ("Delete Preset?", "Are you sure you want to delete " + quoted (name) + "?",
-                                juce::MessageBoxIconType::WarningIcon);
-    window->addButton ("Delete", 1, returnKey);
-    window->addButton ("Cancel", 0, escapeKey);
+    auto window = createNamingDialog ("Delete Preset?", [&] (NameShortener show)
+    {
+        return "Are you sure you want to delete " + quoted (show (name)) + "?";
+    }, juce::MessageBoxIconType::WarningIcon, { { "Delete", 1, returnKey }, { "Cancel", 0, escapeKey } });
 
     showDialog (std::move (window), [name] (int result, MenuBar& bar)
     {
         if (result == 1 && bar.processor->deleteUserPreset (name))
-            bar.reportSuccess ("Preset " + quoted (name) + " has been deleted.");
+            bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been deleted."; });
     });
 }
 
 void MenuBar::showSuccessMessage (const juce::String& title, const juce::String& message)
 {
-    auto window = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
-    window->addButton ("OK", 1, returnKey);
+    showSuccessMessage (title, [&message] (NameShortener) { return message; });
+}
+
+void MenuBar::showSuccessMessage (const juce::String& title, const std::function<juce::String (NameShortener)>& message)
+{
+    auto window = createNamingDialog (title, message, juce::MessageBoxIconType::NoIcon, { { "OK", 1, returnKey } });
 
     const juce::Component::SafePointer<juce::Component> shown (window.get());
     const auto dueMs = juce::Time::getMillisecondCounterHiRes() + successMessageMs;

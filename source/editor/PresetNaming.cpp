@@ -1,5 +1,6 @@
 #include "PresetNaming.h"
 
+#include "presets/PresetManager.h"
 #include "presets/PresettableProcessor.h"
 
 namespace vantrel::presetnaming
@@ -30,18 +31,15 @@ juce::String defaultSaveName (const PresettableProcessor& processor)
 
 juce::String backupNameFor (const PresettableProcessor& processor, const juce::String& newName)
 {
-    auto backup = newName + "__backup";
+    // Short enough to be saved and renamed like any other name, however long newName is.
+    const auto base = newName.substring (0, PresetManager::maximumNameLength - 16) + "__backup";
+    auto backup = base;
 
-    // The list is read afresh for every candidate: another instance may be saving meanwhile.
-    for (int k = 1;; ++k)
-    {
-        const auto names = processor.getUserPresetNames();
+    // Asked afresh for every candidate: another instance may be saving meanwhile.
+    for (int k = 1; processor.findUserPresetReplacedBy (backup).isNotEmpty(); ++k)
+        backup = base + juce::String (k);
 
-        if (names.isEmpty() || ! names.contains (backup, true))
-            return backup;
-
-        backup = newName + "__backup" + juce::String (k);
-    }
+    return backup;
 }
 
 bool renameOntoExisting (PresettableProcessor& processor, const juce::String& oldName, const juce::String& newName)

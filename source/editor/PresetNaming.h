@@ -13,7 +13,8 @@ namespace vantrel::presetnaming
 juce::String defaultSaveName (const PresettableProcessor&);
 
 /** A name that newName can be moved to while another preset takes its place:
-    newName + "__backup", or with a number after it when that is taken too. */
+    newName + "__backup", or with a number after it when that is taken too (newName cut short
+    when it is near the longest name a preset can have). */
 juce::String backupNameFor (const PresettableProcessor&, const juce::String& newName);
 
 /** Renames oldName onto the existing preset newName without ever losing either of them: the

@@ -1,5 +1,47 @@
 #include "PresetManager.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    const juce::String allowedCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-");
+    const juce::String extension (".xml");
+
+    /** The name as it is kept in a file name, without the extension: nothing but the allowed
+        characters, no blank at either end. May be empty. */
+    juce::String keptPartOf (const juce::String& name)
+    {
+        // Trimmed again after the filter, or "x !" would keep a blank at its end: such a name
+        // is listed as "x " and shown as "x".
+        return name.trim().retainCharacters (allowedCharacters).trim();
+    }
+
+    bool isHidden (const juce::File& file)
+    {
+        return file.getFileName().startsWithChar ('.');
+    }
+
+    // Written next to the target, hidden and with another extension, so that no listing ever
+    // shows it, not even one left behind by a save that was cut short.
+    juce::File temporaryFileFor (const juce::File& target)
+    {
+        return target.getSiblingFile ("." + target.getFileName() + "."
+                                      + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8)
+                                      + ".tmp");
+    }
+}
+
+bool PresetManager::isRegularFile (const juce::File& file)
+{
+    // The file system's own answer, links followed: a pipe, device or socket "exists as a
+    // file" for the framework, and opening a pipe to read it waits for a writer for ever.
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 juce::File PresetManager::getUserDataRoot()
 {
    #if JUCE_MAC
@@ -25,47 +67,75 @@ juce::File PresetManager::getPresetDirectory() const
 juce::String PresetManager::fileNameFor (const juce::String& name)
 {
     // Neither '.' nor '/' survives, so a name can never leave the folder or hide a file.
-    auto safe = name.trim().retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-");
+    const auto kept = keptPartOf (name);
+    return (kept.isEmpty() ? juce::String ("Preset") : kept) + extension;
+}
 
-    if (safe.isEmpty())
-        safe = "Preset";
+juce::Array<juce::File> PresetManager::findPresetFiles() const
+{
+    juce::Array<juce::File> files;
+    const auto folder = getPresetDirectory();
 
-    return safe + ".xml";
+    if (! folder.isDirectory())
+        return files;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*" + extension))
+        if (! isHidden (file) && isRegularFile (file))
+            files.add (file);
+
+    return files;
 }
 
 juce::File PresetManager::getPresetFile (const juce::String& name) const
 {
-    const auto folder = getPresetDirectory();
-    const auto fileName = fileNameFor (name);
-    const auto exact = folder.getChildFile (fileName);
+    const auto files = findPresetFiles();
 
-    if (exact.exists() || ! folder.isDirectory())
+    // A listed name is its file's own: it reaches files that earlier versions saved with a
+    // blank at an end, and files placed in the folder by hand.
+    for (const auto& file : files)
+        if (file.getFileNameWithoutExtension() == name)
+            return file;
+
+    const auto fileName = fileNameFor (name);
+    const auto exact = getPresetDirectory().getChildFile (fileName);
+
+    if (exact.exists())
         return exact;
 
     // Preset names ignore letter case everywhere else (menu ticks, overwrite prompts), and
     // the file systems of macOS and Windows do too; match the stored file the same way on
-    // case-sensitive ones, so "kick" finds, replaces or renames "Kick.xml".
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
-        if (file.getFileName().equalsIgnoreCase (fileName))
-            return file;
+    // case-sensitive ones, so "kick" finds, replaces or renames "Kick.xml". Of several such
+    // files the first in a fixed order, whatever order the folder lists them in.
+    juce::File match;
 
-    return exact;
+    for (const auto& file : files)
+        if (file.getFileName().equalsIgnoreCase (fileName)
+            && (match == juce::File() || file.getFileName().compare (match.getFileName()) < 0))
+            match = file;
+
+    return match != juce::File() ? match : exact;
 }
 
 juce::StringArray PresetManager::getUserPresetNames() const
 {
     juce::StringArray names;
-    const auto folder = getPresetDirectory();
 
-    if (! folder.isDirectory())
-        return names;
-
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.xml"))
-        if (file.existsAsFile())
-            names.add (file.getFileNameWithoutExtension());
+    for (const auto& file : findPresetFiles())
+        names.add (file.getFileNameWithoutExtension());
 
     names.sort (true);
     return names;
+}
+
+juce::String PresetManager::findPresetReplacedBy (const juce::String& name) const
+{
+    const auto file = getPresetFile (name);
+
+    if (! file.exists())
+        return {};
+
+    // Whatever sits there is replaced; a preset is named as the menu lists it.
+    return file.getFileNameWithoutExtension();
 }
 
 bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree& state)
@@ -73,31 +143,121 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
     const auto folder = getPresetDirectory();
     folder.createDirectory(); // a failure shows up when writing
 
-    const auto target = getPresetFile (name);
-
-    if (! state.isValid())
+    if (! state.isValid() || keptPartOf (name).length() > maximumNameLength)
         return false;
 
     const auto xml = state.createXml();
 
-    // Written to a temporary file next to the target and then moved over it, so an
+    if (xml == nullptr)
+        return false;
+
+    // Written in full to a temporary file next to the target and then moved over it, so an
     // interrupted write leaves the old file intact.
-    return xml != nullptr && xml->writeTo (target);
+    const auto target = getPresetFile (name);
+    const auto temporary = temporaryFileFor (target);
+    bool written = false;
+
+    {
+        juce::FileOutputStream out (temporary);
+
+        if (out.openedOk())
+        {
+            xml->writeTo (out, {});
+            out.flush();
+            written = out.getStatus().wasOk();
+        }
+    }
+
+    // A rename: the target is the old file or the new one, never neither.
+    if (written && temporary.replaceFileIn (target))
+        return true;
+
+    temporary.deleteFile();
+    return false;
 }
 
 bool PresetManager::renamePreset (const juce::String& oldName, const juce::String& newName)
 {
     const auto source = getPresetFile (oldName);
+
+    if (! isRegularFile (source))
+        return false;
+
+    const auto kept = keptPartOf (newName);
+
+    if (newName.trim().isEmpty() || kept.length() > maximumNameLength)
+        return false;
+
     const auto target = getPresetFile (newName);
 
-    if (! source.existsAsFile())
-        return false;
-
-    if (newName.trim().isEmpty())
-        return false;
-
-    if (target.exists())
+    // Nothing is ever replaced here (the dialogs build an overwrite out of two renames and a
+    // delete), not even a pipe or a broken link that happens to have the name.
+    if (target.exists() || target.isSymbolicLink())
         return false;
 
     return source.moveFileTo (target);
+}
+
+PresetManager::ReadResult PresetManager::readPreset (const juce::String& name, juce::MemoryBlock& bytes) const
+{
+    const auto file = getPresetFile (name);
+    const auto path = file.getFullPathName().toRawUTF8();
+
+    struct stat info {};
+
+    if (::lstat (path, &info) != 0)
+        return ReadResult::notFound;
+
+    if (::stat (path, &info) != 0 || ! S_ISREG (info.st_mode))
+        return ReadResult::notARegularFile;
+
+    if (info.st_size > maximumFileSize)
+        return ReadResult::tooLarge;
+
+    // The file may have been swapped for something else since the look above: opened without
+    // waiting, and checked again once open.
+    const auto fd = ::open (path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+
+    if (fd < 0)
+        return ReadResult::unreadable;
+
+    auto result = ReadResult::read;
+
+    if (::fstat (fd, &info) != 0 || ! S_ISREG (info.st_mode))
+    {
+        result = ReadResult::notARegularFile;
+    }
+    else
+    {
+        // One byte more than allowed tells a file that grew past the limit meanwhile.
+        bytes.setSize ((size_t) maximumFileSize + 1, false);
+        size_t total = 0;
+
+        while (total < bytes.getSize())
+        {
+            const auto got = ::read (fd, static_cast<char*> (bytes.getData()) + total, bytes.getSize() - total);
+
+            if (got == 0)
+                break;
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got < 0)
+            {
+                result = ReadResult::unreadable;
+                break;
+            }
+
+            total += (size_t) got;
+        }
+
+        if (result == ReadResult::read && total > (size_t) maximumFileSize)
+            result = ReadResult::tooLarge;
+
+        bytes.setSize (result == ReadResult::read ? total : 0, false);
+    }
+
+    ::close (fd);
+    return result;
 }

@@ -3,7 +3,11 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 /** User presets as XML files in a per-user, per-version folder. Keeps no cache: every call
-    looks at the file system afresh. */
+    looks at the file system afresh.
+
+    A preset is a regular file directly in the folder (a link counts when it points at one);
+    pipes, devices, sockets and broken links in the folder are neither listed nor read, and
+    reading never blocks. The name a preset is listed under always addresses its file. */
 class PresetManager
 {
 public:
@@ -20,27 +24,54 @@ public:
     /** The folder that holds the preset files. */
     juce::File getPresetDirectory() const;
 
-    /** The file for a preset name: trimmed, reduced to letters, digits, blank, '_' and '-',
-        "Preset" when nothing is left, plus ".xml"; an existing file whose name differs only in
-        letter case is that preset's file. The result always lies inside the preset folder.
-        Creates nothing. */
+    /** The file of a preset name. A listed name addresses its own file, whatever characters it
+        has; any other name is reduced to letters, digits, blank, '_' and '-' with no blank at
+        either end ("Preset" when nothing is left) plus ".xml", and an existing file whose name
+        differs only in letter case is that preset's file (the exact case first). The result
+        always lies inside the preset folder. Creates nothing. */
     juce::File getPresetFile (const juce::String& name) const;
 
+    /** The file name a new preset of this name is saved under. */
     static juce::String fileNameFor (const juce::String& name);
+
+    /** The most characters a preset's file name can keep: the file name, and the hidden
+        temporary file a save writes first, must stay within the 255 bytes file systems allow. */
+    static constexpr int maximumNameLength = 237;
+
+    /** Preset files are a few kilobytes; anything larger than this is not one of ours. */
+    static constexpr juce::int64 maximumFileSize = 1 << 20;
 
     /** The stored presets' file names without extension, sorted ignoring case. */
     juce::StringArray getUserPresetNames() const;
 
-    /** Writes the tree as XML, replacing a file of that name; false when nothing was written. */
+    /** The listed name of the stored preset that saving under this name, or renaming to it,
+        would replace; empty when there is none. */
+    juce::String findPresetReplacedBy (const juce::String& name) const;
+
+    /** Writes the tree as XML, replacing a file of that name; false when nothing was written
+        (and for a name longer than maximumNameLength once reduced). */
     bool savePreset (const juce::String& name, const juce::ValueTree& state);
 
     /** Moves a preset file to a new name; never overwrites an existing preset. */
     bool renamePreset (const juce::String& oldName, const juce::String& newName);
+
+    enum class ReadResult { read, notFound, notARegularFile, tooLarge, unreadable };
+
+    /** True for a regular file, or a link to one; false for pipes, devices, sockets, folders
+        and broken links, which the framework's own checks take for files. */
+    static bool isRegularFile (const juce::File&);
+
+    /** Reads the preset's file into bytes, never waiting on it and never taking more than
+        maximumFileSize. */
+    ReadResult readPreset (const juce::String& name, juce::MemoryBlock& bytes) const;
 
     const juce::String makerFolderName { "HolmetAudio" };
     const juce::String productName { "Vantrel" };
     const juce::String productVersion { "1.0.0" };
 
 private:
+    /** The regular preset files in the folder, hidden ones (our temporary files) left out. */
+    juce::Array<juce::File> findPresetFiles() const;
+
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

@@ -15,6 +15,10 @@ public:
     virtual bool loadUserPreset (const juce::String& name) = 0;
     virtual bool deleteUserPreset (const juce::String& name) = 0;
     virtual bool renameUserPreset (const juce::String& oldName, const juce::String& newName) = 0;
+    /** The listed name of the user preset that saving under this name, or renaming a preset to
+        it, would replace: names that differ only in characters a file name drops, or in
+        letter case, address one preset. Empty when there is none. */
+    virtual juce::String findUserPresetReplacedBy (const juce::String& name) const = 0;
     virtual juce::String getCurrentPresetName() const = 0;
     virtual juce::String getCurrentPresetDisplayName() const = 0;
     virtual bool isCurrentPresetUser() const = 0;

@@ -28,10 +28,6 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (ScopedProcessingSuspend)
     };
 
-    // Preset files are a few kilobytes; anything far larger is not one of ours and is not
-    // worth holding up the message thread for.
-    constexpr juce::int64 maximumPresetFileSize = 1 << 20;
-
     const juce::String placeholderName { "Presets" };
 }
 
@@ -82,27 +78,33 @@ bool VantrelAudioProcessor::saveUserPreset (const juce::String& name)
 
 bool VantrelAudioProcessor::loadUserPreset (const juce::String& name)
 {
-    const auto file = presetManager.getPresetFile (name);
+    return loadUserPresetExplained (name) == UserPresetLoad::loaded;
+}
 
-    if (! file.existsAsFile() || file.getSize() > maximumPresetFileSize)
-        return false;
-
+VantrelAudioProcessor::UserPresetLoad VantrelAudioProcessor::loadUserPresetExplained (const juce::String& name)
+{
     // Parsed in full before anything changes, so a load never fails halfway. Parsing the
     // bytes (not the file) keeps the parser from following references to other files.
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
-        return false;
+    switch (presetManager.readPreset (name, bytes))
+    {
+        case PresetManager::ReadResult::read:            break;
+        case PresetManager::ReadResult::notFound:        return UserPresetLoad::notFound;
+        case PresetManager::ReadResult::notARegularFile: return UserPresetLoad::notARegularFile;
+        case PresetManager::ReadResult::tooLarge:        return UserPresetLoad::tooLarge;
+        case PresetManager::ReadResult::unreadable:      return UserPresetLoad::unreadable;
+    }
 
     const auto xml = vantrel::parseUntrustedXml (bytes.getData(), bytes.getSize());
 
     if (xml == nullptr)
-        return false;
+        return UserPresetLoad::notAPreset;
 
     const auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.isValid() || ! vantrel::hasUsableParameterValues (tree))
-        return false;
+        return UserPresetLoad::notAPreset;
 
     const ScopedProcessingSuspend suspend (*this);
 
@@ -111,14 +113,14 @@ bool VantrelAudioProcessor::loadUserPreset (const juce::String& name)
     applyingPreset.store (false);
 
     setCurrentPresetInfo (name, true, false);
-    return true;
+    return UserPresetLoad::loaded;
 }
 
 bool VantrelAudioProcessor::deleteUserPreset (const juce::String& name)
 {
     const auto file = presetManager.getPresetFile (name);
 
-    if (! file.existsAsFile() || ! file.deleteFile())
+    if (! PresetManager::isRegularFile (file) || ! file.deleteFile())
         return false;
 
     if (isCurrentPresetUser() && getCurrentPresetName().equalsIgnoreCase (name))
@@ -136,6 +138,11 @@ bool VantrelAudioProcessor::renameUserPreset (const juce::String& oldName, const
         setCurrentPresetInfo (newName, true, false);
 
     return true;
+}
+
+juce::String VantrelAudioProcessor::findUserPresetReplacedBy (const juce::String& name) const
+{
+    return presetManager.findPresetReplacedBy (name);
 }
 
 juce::String VantrelAudioProcessor::getCurrentPresetName() const

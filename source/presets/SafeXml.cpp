@@ -1,6 +1,7 @@
 #include "SafeXml.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -115,6 +116,64 @@ namespace
         return false;
     }
 
+    // XML comments (a user's note in a preset file) are taken out before the framework's
+    // parser sees the text: followed by text inside an element, a comment sends it into an
+    // endless loop. Only comments between tags count; false for one that is not closed or
+    // holds "--", which XML does not allow.
+    bool removeComments (juce::String& text)
+    {
+        if (! text.contains ("<!--"))
+            return true;
+
+        juce::String result;
+        bool inTag = false;
+        juce::juce_wchar quote = 0;
+        auto p = text.getCharPointer();
+        auto copiedUpTo = p;
+
+        while (! p.isEmpty())
+        {
+            const auto c = *p;
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (inTag)
+            {
+                if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    inTag = false;
+            }
+            else if (c == '<')
+            {
+                if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<!--"), 4) == 0)
+                {
+                    const auto body = p + 4;
+                    const auto end = juce::CharacterFunctions::find (body, juce::CharPointer_ASCII ("--"));
+
+                    if (end.isEmpty() || end[2] != '>')
+                        return false;
+
+                    result.appendCharPointer (copiedUpTo, p);
+                    p = end + 3;
+                    copiedUpTo = p;
+                    continue;
+                }
+
+                inTag = true;
+            }
+
+            ++p;
+        }
+
+        result.appendCharPointer (copiedUpTo, p);
+        text = result;
+        return true;
+    }
+
     // The framework's number reader gathers the digits of an exponent in an int without a
     // bound, so a value such as "2E2222222222" overflows it. Its reading is followed here up
     // to the exponent, which is refused from ten significant digits on (a double's exponent
@@ -157,14 +216,27 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t nu
 
     const auto* bytes = static_cast<const char*> (utf8);
 
+    // A byte order mark, as some editors write one, says nothing the text does not.
+    if (numBytes >= 3 && std::memcmp (bytes, "\xef\xbb\xbf", 3) == 0)
+    {
+        bytes += 3;
+        numBytes -= 3;
+
+        if (numBytes == 0)
+            return {};
+    }
+
     if (! isStrictUtf8 (reinterpret_cast<const unsigned char*> (bytes), numBytes))
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes, (int) numBytes);
+    auto text = juce::String::fromUTF8 (bytes, (int) numBytes);
 
-    // Only the subset of XML that our own writer produces: one leading declaration, then
-    // elements and attributes. Declarations ("<!DOCTYPE", "<!ENTITY") would be expanded
-    // without limit, and a comment or processing instruction followed by text inside an
+    if (! removeComments (text))
+        return {};
+
+    // Only the subset of XML that our own writer produces, and comments: one leading
+    // declaration, then elements and attributes. Declarations ("<!DOCTYPE", "<!ENTITY") would
+    // be expanded without limit, and a processing instruction followed by text inside an
     // element sends the framework's parser into an endless loop.
     auto body = text.trimStart();
 

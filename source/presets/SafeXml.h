@@ -5,11 +5,12 @@
 namespace vantrel
 {
 
-/** Parses XML bytes that come from outside (a host project, a preset file). Refused, with
-    nullptr: text that is not valid UTF-8 (the framework's parser reads past the end of
-    malformed sequences), and anything but elements and attributes after the leading
-    declaration: DTDs, comments, CDATA and processing instructions, which the framework's
-    parser expands without limit or loops on. Our own files never carry any of these. */
+/** Parses XML bytes that come from outside (a host project, a preset file). A leading byte
+    order mark and comments are passed over. Refused, with nullptr: text that is not valid
+    UTF-8 (the framework's parser reads past the end of malformed sequences), and anything but
+    elements, attributes and comments after the leading declaration: DTDs, CDATA, further
+    declarations and processing instructions, which the framework's parser expands without
+    limit or loops on. Our own files never carry any of these. */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* utf8, size_t numBytes);
 
 /** False when a parameter child's value is not a finite number once converted: NaN or

@@ -51,11 +51,17 @@ public:
     bool loadUserPreset (const juce::String& name) override;
     bool deleteUserPreset (const juce::String& name) override;
     bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
+    juce::String findUserPresetReplacedBy (const juce::String& name) const override;
     juce::String getCurrentPresetName() const override;
     juce::String getCurrentPresetDisplayName() const override;
     bool isCurrentPresetUser() const override;
 
     void setCurrentPresetInfo (const juce::String& name, bool isUser, bool isModified);
+
+    enum class UserPresetLoad { loaded, notFound, notARegularFile, tooLarge, unreadable, notAPreset };
+
+    /** Loads a user preset as loadUserPreset does, and tells why it could not. */
+    UserPresetLoad loadUserPresetExplained (const juce::String& name);
 
     // The user's edits: undo, redo and the A/B comparison. Message thread only; host
     // automation and restored host state are not edits (the host keeps its own undo).

@@ -469,12 +469,27 @@ bool render (const Options& options, Summary& summary, juce::String& error,
 
     if (options.preset.isNotEmpty())
     {
+        using Load = VantrelAudioProcessor::UserPresetLoad;
+
         if (processor.getFactoryPresetNames().contains (options.preset))
+        {
             processor.applyFactoryPreset (options.preset);
-        else if (! processor.loadUserPreset (options.preset))
+        }
+        else if (const auto load = processor.loadUserPresetExplained (options.preset); load == Load::notFound)
         {
             error = "no factory or user preset named '" + options.preset + "' (factory presets: "
                   + processor.getFactoryPresetNames().joinIntoString (", ") + ")";
+            return false;
+        }
+        else if (load != Load::loaded)
+        {
+            const auto why = load == Load::tooLarge        ? "it is larger than a preset file can be (1 MiB)"
+                           : load == Load::notARegularFile ? "it is not a regular file"
+                           : load == Load::notAPreset      ? "it is not a Vantrel preset"
+                                                           : "it cannot be read";
+            error = "the user preset '" + options.preset + "' ("
+                  + processor.getPresetManager().getPresetFile (options.preset).getFullPathName()
+                  + ") was found but cannot be used: " + why;
             return false;
         }
     }
