@@ -344,6 +344,42 @@ TEST_F (EditorFixture, MenuResultsApplyLoadAndOpenTheDialogs)
     EXPECT_EQ (vantrel::test::dialogMessage (*confirm), "Are you sure you want to delete \"Alpha\"?");
 }
 
+TEST_F (EditorFixture, MenuItemsActOnThePresetsTheMenuShowedWhateverChangedMeanwhile)
+{
+    processor.setParamValue ("attack", -3.0f);
+    saveUserPresets ({ "Alpha" });
+    processor.setParamValue ("attack", 3.0f);
+    saveUserPresets ({ "Charlie" });
+    bar().buildPresetMenu(); // shows Alpha and Charlie
+
+    // Another instance, or the user's file manager, adds "Bravo" while the menu is open.
+    VantrelAudioProcessor secondWriter;
+    ASSERT_TRUE (secondWriter.saveUserPreset ("Bravo"));
+    ASSERT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "Alpha", "Bravo", "Charlie" }));
+
+    processor.setParamValue ("attack", 0.0f);
+    bar().handlePresetMenuResult (MenuBar::loadItemBase + 1);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Charlie");
+    EXPECT_EQ (value ("attack"), 3.0f);
+
+    bar().handlePresetMenuResult (MenuBar::deleteItemBase + 1);
+    auto* confirm = vantrel::test::openDialog();
+    ASSERT_NE (confirm, nullptr);
+    EXPECT_EQ (vantrel::test::dialogMessage (*confirm), "Are you sure you want to delete \"Charlie\"?");
+    vantrel::test::clickButton (*confirm, "Cancel");
+
+    // A preset that has gone since does nothing: no load, no dialog about it.
+    ASSERT_TRUE (secondWriter.deleteUserPreset ("Alpha"));
+    processor.applyFactoryPreset ("Bass Knock");
+
+    for (auto base : { MenuBar::loadItemBase, MenuBar::renameItemBase, MenuBar::deleteItemBase })
+    {
+        bar().handlePresetMenuResult (base + 0);
+        EXPECT_EQ (processor.getCurrentPresetName(), "Bass Knock") << base;
+        EXPECT_EQ (vantrel::test::openDialog(), nullptr) << base;
+    }
+}
+
 TEST_F (EditorFixture, ClosingTheEditorWithAMenuOrADialogOpenIsHarmless)
 {
     saveUserPresets ({ "Alpha" });

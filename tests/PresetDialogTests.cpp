@@ -5,6 +5,7 @@
 
 #include "editor/PluginEditor.h"
 #include "editor/PresetNaming.h"
+#include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -434,6 +435,94 @@ TEST_F (Dialogs, DeletingTheCurrentPresetResetsTheLabel)
     processor.getPresetManager().getPresetFile ("Snare").deleteFile();
     clickButton (*openDialog(), "Delete");
     EXPECT_EQ (openDialog(), nullptr);
+}
+
+TEST_F (Dialogs, NamePromptsTakeNoMoreThanAPresetNameCanHold)
+{
+    const auto typed = juce::String::repeatedString ("n", 300);
+    const auto longest = juce::String::repeatedString ("n", PresetManager::maximumNameLength);
+
+    bar().showSavePresetDialog();
+    auto* field = openDialog()->getTextEditor ("presetName");
+    typeInto (*field, typed);
+    EXPECT_EQ (field->getText(), longest);
+    pressKey (*field, returnKey);
+    auto* saved = openDialog();
+    ASSERT_NE (saved, nullptr);
+    EXPECT_TRUE (dialogMessage (*saved).startsWith ("Preset \"nnnn")) << dialogMessage (*saved);
+    clickButton (*saved, "OK");
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray (longest));
+
+    // Saved over again, and renamed to another name of the same length.
+    saveThroughPrompt (longest);
+    clickButton (*openDialog(), "Overwrite");
+    ASSERT_NE (openDialog(), nullptr);
+    clickButton (*openDialog(), "OK");
+
+    bar().showRenamePresetDialog (longest);
+    field = openDialog()->getTextEditor ("presetName");
+    typeInto (*field, juce::String::repeatedString ("m", 300));
+    EXPECT_EQ (field->getText().length(), PresetManager::maximumNameLength);
+    pressKey (*field, returnKey);
+    ASSERT_NE (openDialog(), nullptr);
+    EXPECT_EQ (openDialog()->getName(), "Success");
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray (juce::String::repeatedString ("m", PresetManager::maximumNameLength)));
+}
+
+TEST_F (Dialogs, LongNamesAreShortenedSoEveryDialogShowsItsTitleAndWholeMessage)
+{
+    const auto name = juce::String::repeatedString ("W", 200); // wide letters, no blank to wrap at
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+
+    // Bright pixels of text near the window's left or right edge, inside its frame: text that
+    // was laid out for a wider window runs into them.
+    const auto textAtTheEdges = [] (juce::AlertWindow& dialog)
+    {
+        juce::Image image (juce::Image::ARGB, dialog.getWidth(), dialog.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            dialog.paintEntireComponent (g, false);
+        }
+
+        int count = 0;
+        const auto textBottom = juce::roundToInt (0.7f * (float) dialog.getHeight()); // above the buttons
+
+        for (int y = 8; y < textBottom; ++y)
+            for (int x : { 3, 4, 5, 6, dialog.getWidth() - 7, dialog.getWidth() - 6, dialog.getWidth() - 5, dialog.getWidth() - 4 })
+                count += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+
+        return count;
+    };
+
+    for (auto [width, height] : { std::pair { 500, 311 }, std::pair { 805, 500 }, std::pair { 1700, 1056 } })
+    {
+        editor.setSize (width, height);
+
+        const std::function<void()> openers[] = {
+            [&] { bar().confirmDeletePreset (name); },
+            [&] { bar().showSuccessMessage ("Success", [&] (MenuBar::NameShortener show)
+                                            { return "Preset \"" + show (name) + "\" was renamed to \"" + show (name + "2") + "\"."; }); },
+        };
+
+        for (const auto& open : openers)
+        {
+            open();
+            auto* dialog = openDialog();
+            ASSERT_NE (dialog, nullptr);
+            pump (50);
+
+            const auto message = dialogMessage (*dialog);
+            EXPECT_LE (dialog->getWidth(), width) << width;
+            EXPECT_TRUE (message.contains (ellipsis)) << message;
+            EXPECT_TRUE (message.contains ("\"WWW")) << message;
+            EXPECT_EQ (textAtTheEdges (*dialog), 0) << dialog->getName() << " at " << width << ": " << message;
+            dismissAllDialogs();
+        }
+    }
+
+    // A name that fits is shown whole.
+    bar().confirmDeletePreset ("Kick Room");
+    EXPECT_EQ (dialogMessage (*openDialog()), "Are you sure you want to delete \"Kick Room\"?");
 }
 
 TEST_F (Dialogs, SuccessMessageClosesItselfAfterThreeSeconds)

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -323,6 +330,10 @@ TEST_F (ProcessorPresets, BrokenPresetFilesChangeNothing)
                     "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
                     "<PARAMETERS uiCurrentPresetName=\"&d;&d;&d;&d;&d;&d;&d;&d;\"/>" },
         { "External", "<?xml version=\"1.0\"?><!DOCTYPE p SYSTEM \"/etc/passwd\"><PARAMETERS><PARAM id=\"attack\" value=\"&x;\"/></PARAMETERS>" },
+        { "SecondDeclaration", "<?xml version=\"1.0\"?>\n<?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>" },
+        { "Instruction", "<PARAMETERS><?pi x?>text<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>" },
+        { "CData", "<PARAMETERS><![CDATA[<PARAM id=\"attack\" value=\"1\"/>]]></PARAMETERS>" },
+        { "OpenComment", "<PARAMETERS><!-- never closed <PARAM id=\"attack\" value=\"1\"/></PARAMETERS>" },
     };
 
     for (const auto& [name, text] : cases)
@@ -334,12 +345,27 @@ TEST_F (ProcessorPresets, BrokenPresetFilesChangeNothing)
     processor.setParamValue ("punch", 12.0f);
     const auto before = state();
 
-    for (auto name : { "Empty", "Text", "Truncated", "Huge", "Deep", "NotANumber", "Infinite", "HugeExponent", "Laughs", "External", "Folder", "Missing" })
+    for (auto name : { "Empty", "Text", "Truncated", "Huge", "Deep", "NotANumber", "Infinite", "HugeExponent", "Laughs", "External",
+                       "SecondDeclaration", "Instruction", "CData", "OpenComment", "Folder", "Missing" })
     {
         EXPECT_FALSE (processor.loadUserPreset (name)) << name;
         EXPECT_EQ (state(), before) << name;
         EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Snare Snap *") << name;
     }
+}
+
+TEST_F (ProcessorPresets, AByteOrderMarkAndCommentsAreRead)
+{
+    // As a text editor saves a preset the user annotated.
+    const auto& store = processor.getPresetManager();
+    store.getPresetDirectory().createDirectory();
+    const std::string text = "\xef\xbb\xbf<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<!-- my kick, for the live set -->\r\n"
+                             "<PARAMETERS>\r\n  <!-- louder than the factory one -->\r\n"
+                             "  <PARAM id=\"attack\" value=\"-7.0\"/>\r\n</PARAMETERS>\r\n<!-- end -->\r\n";
+    ASSERT_TRUE (store.getPresetFile ("Annotated").replaceWithData (text.data(), text.size()));
+
+    ASSERT_TRUE (processor.loadUserPreset ("Annotated"));
+    EXPECT_EQ (plain ("attack"), -7.0f);
 }
 
 TEST_F (ProcessorPresets, FixturePresetWrittenByThisVersionLoads)
@@ -357,4 +383,181 @@ TEST_F (ProcessorPresets, FixturePresetWrittenByThisVersionLoads)
     // The identity comes from the name asked for, not from the attributes inside the file.
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Fixture");
     EXPECT_TRUE (processor.isCurrentPresetUser());
+}
+
+TEST_F (PresetStore, EveryKindOfNameIsSavedListedLoadedRenamedAndDeleted)
+{
+    const auto longest = juce::String::repeatedString ("a", PresetManager::maximumNameLength);
+
+    // Typed name, and the name it is listed and reached under.
+    const std::pair<juce::String, juce::String> cases[] = {
+        { "x !", "x" },                                                      // dropped at the end
+        { juce::CharPointer_UTF8 ("\xe2\x98\x85 Fav"), "Fav" },              // at the start
+        { ". Kick .", "Kick" },                                              // at both ends
+        { juce::CharPointer_UTF8 ("Kick \xf0\x9f\x94\xa5"), "Kick" },       // emoji
+        { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"), "Preset" },           // all dropped
+        { juce::CharPointer_UTF8 ("\xd0\x91\xd0\xb0\xd1\x81 \xce\x92"), "Preset" },             // Cyrillic, Greek
+        { longest, longest },                                                // the longest name
+        { "!" + longest + "!", longest },
+    };
+
+    for (const auto& [typed, listed] : cases)
+    {
+        store.getPresetDirectory().deleteRecursively();
+        VantrelAudioProcessor processor;
+        processor.setParamValue ("attack", -6.0f);
+
+        ASSERT_TRUE (processor.saveUserPreset (typed)) << typed;
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray (listed)) << typed;
+        EXPECT_EQ (processor.findUserPresetReplacedBy (typed), listed) << typed;
+
+        processor.setParamValue ("attack", 6.0f);
+        ASSERT_TRUE (processor.saveUserPreset (typed)) << "saved over again: " << typed;
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray (listed)) << typed;
+
+        processor.setParamValue ("attack", 0.0f);
+        ASSERT_TRUE (processor.loadUserPreset (listed)) << typed;
+        EXPECT_EQ (processor.parameterState.getRawParameterValue ("attack")->load(), 6.0f) << typed;
+
+        ASSERT_TRUE (processor.renameUserPreset (listed, "Renamed")) << typed;
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Renamed")) << typed;
+        ASSERT_TRUE (processor.renameUserPreset ("Renamed", typed)) << "renamed back: " << typed;
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray (listed)) << typed;
+
+        ASSERT_TRUE (processor.deleteUserPreset (listed)) << typed;
+        EXPECT_TRUE (processor.getUserPresetNames().isEmpty()) << typed;
+    }
+
+    // One character more than a file name can keep, with its temporary file, is refused.
+    const auto tooLong = longest + "b";
+    EXPECT_FALSE (store.savePreset (tooLong, someState (1.0f)));
+    ASSERT_TRUE (store.savePreset ("Short", someState (1.0f)));
+    EXPECT_FALSE (store.renamePreset ("Short", tooLong));
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ("Short"));
+}
+
+TEST_F (PresetStore, FilesThatEarlierVersionsSavedWithABlankAtAnEndStayReachable)
+{
+    // Saved as "Aaa Kick !" and "x !" by an earlier version, beside a preset named "Aaa Kick".
+    const auto folder = store.getPresetDirectory();
+    ASSERT_TRUE (store.savePreset ("Aaa Kick", someState (1.0f)));
+
+    for (auto fileName : { "Aaa Kick .xml", "x .xml", " Fav.xml" })
+        ASSERT_TRUE (store.getPresetFile ("Aaa Kick").copyFileTo (folder.getChildFile (fileName)));
+
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ " Fav", "Aaa Kick", "Aaa Kick ", "x " }));
+
+    VantrelAudioProcessor processor;
+
+    for (auto name : { " Fav", "Aaa Kick ", "x " })
+        EXPECT_TRUE (processor.loadUserPreset (name)) << "'" << name << "'";
+
+    // Deleting the one with the blank deletes that one, not its neighbour.
+    ASSERT_TRUE (processor.deleteUserPreset ("Aaa Kick "));
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ " Fav", "Aaa Kick", "x " }));
+
+    // Renamed and saved over under their listed names, into files without the blanks.
+    ASSERT_TRUE (processor.renameUserPreset ("x ", "Snare"));
+    ASSERT_TRUE (processor.saveUserPreset (" Fav"));
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ " Fav", "Aaa Kick", "Snare" }));
+    EXPECT_TRUE (folder.getChildFile ("Snare.xml").existsAsFile());
+}
+
+TEST_F (PresetStore, NamesInOtherLetterCasesFindTheSameFileWhateverTheFolderOrder)
+{
+    // Two folders with Kick.xml and KICK.xml, made in opposite orders.
+    for (bool kickFirst : { true, false })
+    {
+        store.getPresetDirectory().deleteRecursively();
+
+        for (auto name : kickFirst ? std::vector<const char*> { "Kick", "KICK" } : std::vector<const char*> { "KICK", "Kick" })
+        {
+            store.getPresetDirectory().createDirectory();
+            ASSERT_TRUE (store.getPresetDirectory().getChildFile (juce::String (name) + ".xml").replaceWithText ("<PARAMETERS/>"));
+        }
+
+        EXPECT_EQ (store.getPresetFile ("Kick").getFileName(), "Kick.xml");
+        EXPECT_EQ (store.getPresetFile ("KICK").getFileName(), "KICK.xml");
+        EXPECT_EQ (store.getPresetFile ("kick").getFileName(), "KICK.xml") << "kick first: " << kickFirst;
+    }
+}
+
+TEST_F (PresetStore, PipesDevicesSocketsAndBrokenLinksAreNeitherListedNorWaitedOn)
+{
+    ASSERT_TRUE (store.savePreset ("Real", someState (-5.0f)));
+    const auto folder = store.getPresetDirectory();
+    const auto path = [&] (const char* fileName) { return folder.getChildFile (fileName).getFullPathName().toStdString(); };
+
+    ASSERT_EQ (::mkfifo (path ("Pipe.xml").c_str(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/zero", path ("Zero.xml").c_str()), 0);
+    ASSERT_EQ (::symlink (path ("Loop2.xml").c_str(), path ("Loop.xml").c_str()), 0);
+    ASSERT_EQ (::symlink (path ("Loop.xml").c_str(), path ("Loop2.xml").c_str()), 0);
+    ASSERT_EQ (::symlink (path ("Nowhere.xml").c_str(), path ("Gone.xml").c_str()), 0);
+    ASSERT_EQ (::symlink (path ("Real.xml").c_str(), path ("Alias.xml").c_str()), 0); // a link to a preset is one
+
+    const auto socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE (socket, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, path ("Socket.xml").c_str(), sizeof (address.sun_path) - 1);
+    ASSERT_EQ (::bind (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ "Alias", "Real" }));
+
+    VantrelAudioProcessor processor;
+    processor.applyFactoryPreset ("Snare Snap");
+    juce::MemoryBlock before;
+    processor.getStateInformation (before);
+
+    using Load = VantrelAudioProcessor::UserPresetLoad;
+    const std::pair<const char*, Load> cases[] = {
+        { "Pipe", Load::notARegularFile }, { "Zero", Load::notARegularFile }, { "Loop", Load::notARegularFile },
+        { "Gone", Load::notARegularFile }, { "Socket", Load::notARegularFile }, { "Missing", Load::notFound },
+    };
+
+    for (auto [name, expected] : cases)
+    {
+        EXPECT_EQ (processor.loadUserPresetExplained (name), expected) << name;
+        EXPECT_FALSE (processor.deleteUserPreset (name)) << name;
+        juce::MemoryBlock after;
+        processor.getStateInformation (after);
+        EXPECT_EQ (after, before) << name;
+    }
+
+    EXPECT_TRUE (processor.loadUserPreset ("Alias"));
+    EXPECT_EQ (processor.parameterState.getRawParameterValue ("attack")->load(), -5.0f);
+
+    // Nothing is renamed onto them either.
+    EXPECT_FALSE (processor.renameUserPreset ("Real", "Pipe"));
+    EXPECT_FALSE (processor.renameUserPreset ("Real", "Gone"));
+    ::close (socket);
+}
+
+TEST_F (PresetStore, AListingNeverShowsASavesTemporaryFile)
+{
+    ASSERT_TRUE (store.savePreset ("Kick", someState (1.0f)));
+
+    // Another instance saving over and over while this one lists the folder.
+    std::atomic<bool> stop { false };
+    std::thread writer ([&]
+    {
+        PresetManager other;
+        const auto state = someState (2.0f);
+
+        while (! stop.load())
+            other.savePreset ("Kick", state);
+    });
+
+    int strangers = 0;
+
+    for (int i = 0; i < 2000; ++i)
+        strangers += store.getUserPresetNames() == juce::StringArray ("Kick") ? 0 : 1;
+
+    stop.store (true);
+    writer.join();
+    EXPECT_EQ (strangers, 0);
+
+    // Nor one a save cut short left behind.
+    ASSERT_TRUE (store.getPresetDirectory().getChildFile (".Kick.xml.0badf00d.tmp").replaceWithText ("<PARAM"));
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ("Kick"));
 }

@@ -3,11 +3,15 @@
 #include "TestSignals.h"
 #include "WavWriter.h"
 
+#include "presets/PresetManager.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -203,6 +207,40 @@ TEST_F (Renderer, TakesPresetsAndSavedStates)
         EXPECT_EQ (run.exitCode, 1) << f.name;
         EXPECT_TRUE (run.output.contains (f.message)) << f.name << ": " << run.output;
         EXPECT_FALSE (folder.getChildFile ("x.wav").exists()) << f.name;
+    }
+}
+
+TEST_F (Renderer, TellsAMissingUserPresetFromOneThatCannotBeUsed)
+{
+    const auto input = writeWav ("in.wav", 2, 4410);
+    const auto output = folder.getChildFile ("out.wav");
+
+    vantrel::test::TempHome home;
+    PresetManager store;
+    ASSERT_TRUE (store.getPresetDirectory().createDirectory());
+    const auto presetFile = [&] (const char* name) { return store.getPresetDirectory().getChildFile (juce::String (name) + ".xml"); };
+
+    juce::MemoryBlock huge;
+    huge.setSize ((size_t) PresetManager::maximumFileSize + 10, true);
+    ASSERT_TRUE (presetFile ("Huge").replaceWithData (huge.getData(), huge.getSize()));
+    ASSERT_TRUE (presetFile ("Broken").replaceWithText ("not a preset at all"));
+    ASSERT_EQ (::mkfifo (presetFile ("Pipe").getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/nowhere/at/all.xml", presetFile ("Gone").getFullPathName().toRawUTF8()), 0);
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "Missing", "no factory or user preset named 'Missing'" },
+        { "Huge", "'Huge' (" }, { "Huge", ") was found but cannot be used: it is larger than a preset file can be (1 MiB)" },
+        { "Pipe", "was found but cannot be used: it is not a regular file" },
+        { "Gone", "was found but cannot be used: it is not a regular file" },
+        { "Broken", "was found but cannot be used: it is not a Vantrel preset" },
+    };
+
+    for (auto [name, message] : cases)
+    {
+        const auto run = render ({ input.getFullPathName(), output.getFullPathName(), "--preset", name });
+        EXPECT_EQ (run.exitCode, 1) << name;
+        EXPECT_TRUE (run.output.contains (message)) << name << ": " << run.output;
+        EXPECT_FALSE (output.exists()) << name;
     }
 }
 

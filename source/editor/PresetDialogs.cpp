@@ -4,6 +4,7 @@
 #include "MenuBar.h"
 #include "PresetNaming.h"
 
+#include "common/Fonts.h"
 #include "presets/PresetManager.h"
 #include "presets/PresettableProcessor.h"
 
@@ -67,20 +68,30 @@ std::unique_ptr<juce::AlertWindow> MenuBar::createNamingDialog (const juce::Stri
                                                                 juce::MessageBoxIconType icon,
                                                                 std::initializer_list<DialogButton> buttons)
 {
-    // The window takes the width its text asks for, and a name without blanks cannot be
-    // wrapped: a long one made the window wider than the editor, which then cut its title and
-    // message at both edges. Names are shortened in the middle until the window fits.
+    // The window takes the width its text asks for, up to a share of the screen, and a name
+    // without blanks cannot be wrapped: a long one ran past the window's edges, or made the
+    // window wider than the editor, which then cut its title and message at both edges. Names
+    // are shortened in the middle until the window fits the editor and every word its window.
     const auto availableWidth = dialogAnchorBounds().getWidth();
+    const auto font = dialogLookAndFeel.getAlertWindowMessageFont();
     std::unique_ptr<juce::AlertWindow> window;
 
     for (const auto limit : { std::numeric_limits<int>::max(), 64, 48, 36, 28, 20, 14, 8 })
     {
-        window = createDialog (title, message ([limit] (const juce::String& name) { return shortened (name, limit); }), icon);
+        const auto text = message ([limit] (const juce::String& name) { return shortened (name, limit); });
+        window = createDialog (title, text, icon);
 
         for (const auto& button : buttons)
             window->addButton (button.text, button.result, button.key);
 
-        if (window->getWidth() <= availableWidth)
+        // The window's own margins, and the room its icon takes beside the text.
+        const auto textWidth = (float) (window->getWidth() - 40 - (icon == juce::MessageBoxIconType::NoIcon ? 0 : 80));
+        float widestWord = 0.0f;
+
+        for (const auto& word : juce::StringArray::fromTokens (text, true))
+            widestWord = juce::jmax (widestWord, vantrel::stringWidth (font, word));
+
+        if (window->getWidth() <= availableWidth && widestWord <= textWidth)
             break;
     }
 
