@@ -29,6 +29,20 @@ namespace
         }
     }
 
+    /** Every sample finite, and with power off the dry signal itself. */
+    void expectFiniteAndDryWhenOff (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& dry,
+                                    bool powerOn, const std::string& where)
+    {
+        for (int c = 0; c < out.getNumChannels(); ++c)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (c, i))) << where << ", sample " << i;
+
+        if (! powerOn)
+        {
+            EXPECT_EQ (vantrel::test::maxDifference (out, dry), 0.0f) << where;
+        }
+    }
+
     EngineParameters neutral()
     {
         EngineParameters p;
@@ -456,6 +470,24 @@ TEST (EngineRobustness, NonFiniteParameterValuesAreIgnored)
             ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << i;
 
     EXPECT_EQ (engine.getSmoother (TransientEngine::attackSmoother).getTarget(), p.attack);
+
+    // NaN dB used to become a gain of 0 (silence at mix 100 %), and a NaN power switched off:
+    // both keep their ramps, so the sound is that of the last good values.
+    bad = p;
+    bad.output = std::numeric_limits<float>::quiet_NaN();
+    bad.power = std::numeric_limits<float>::quiet_NaN();
+
+    TransientEngine withBadValues, reference;
+    withBadValues.prepare (48000.0, p);
+    reference.prepare (48000.0, p);
+    auto shaped = vantrel::test::drumBuffer (48000.0, 4800);
+    auto expected = shaped;
+    runInBlocks (withBadValues, shaped, bad, { 480 });
+    runInBlocks (reference, expected, p, { 480 });
+
+    EXPECT_TRUE (vantrel::test::bitIdentical (shaped, expected));
+    EXPECT_EQ (withBadValues.getSmoother (TransientEngine::outputGainSmoother).getTarget(), 1.0f);
+    EXPECT_EQ (withBadValues.getSmoother (TransientEngine::powerSmoother).getTarget(), 1.0f);
 }
 
 TEST (EngineRobustness, EveryAnnouncedRateKeepsTheOutputFiniteAndPowerOffExact)
@@ -489,14 +521,12 @@ TEST (EngineRobustness, EveryAnnouncedRateKeepsTheOutputFiniteAndPowerOffExact)
                 const auto where = "rate " + std::to_string (rate) + ", focus " + std::to_string (focus)
                                  + ", power " + std::to_string (power);
 
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < 24000; ++i)
-                        ASSERT_TRUE (std::isfinite (buffer.getSample (c, i))) << where << ", sample " << i;
+                expectFiniteAndDryWhenOff (buffer, dry, power > 0.5f, where);
 
-                if (power < 0.5f)
-                    EXPECT_EQ (vantrel::test::maxDifference (buffer, dry), 0.0f) << where;
-                else
+                if (power > 0.5f)
+                {
                     EXPECT_GT (vantrel::test::maxDifference (buffer, dry), 0.0f) << where;
+                }
             }
         }
     }
@@ -571,15 +601,9 @@ TEST (EngineRobustness, RecoversFromSamplesNearTheFloatLimitWithinOneBlock)
                 const auto where = std::string (c.name) + (power > 0.5f ? ", power on" : ", power off")
                                  + ", focus " + std::to_string (focus);
 
-                for (int ch = 0; ch < 2; ++ch)
-                    for (int i = 0; i < 512; ++i)
-                        ASSERT_TRUE (std::isfinite (clean.getSample (ch, i))) << where << ", sample " << i;
+                expectFiniteAndDryWhenOff (clean, dry, power > 0.5f, where);
 
-                if (power < 0.5f)
-                {
-                    EXPECT_EQ (vantrel::test::maxDifference (clean, dry), 0.0f) << where;
-                }
-                else
+                if (power > 0.5f)
                 {
                     // The envelopes take their time to fall from such a height, and until
                     // then the hits get the body's gain: the level stays that of the input.
@@ -613,28 +637,4 @@ TEST (EngineRobustness, ComesBackToAFreshEnginesSoundOnceTheLimitSamplesHaveDeca
     runInBlocks (engine, hits, p, { 512 });
     runInBlocks (fresh, expected, p, { 512 });
     EXPECT_TRUE (vantrel::test::bitIdentical (hits, expected));
-}
-
-TEST (EngineRobustness, OutputAndPowerThatAreNotNumbersKeepTheirRamps)
-{
-    // NaN dB used to become a gain of 0 (silence at mix 100 %), and a NaN power switched off.
-    EngineParameters p;
-    TransientEngine engine;
-    engine.prepare (48000.0, p);
-
-    auto bad = p;
-    bad.output = std::numeric_limits<float>::quiet_NaN();
-    bad.power = std::numeric_limits<float>::quiet_NaN();
-
-    auto buffer = vantrel::test::drumBuffer (48000.0, 4800);
-    auto expected = buffer;
-    runInBlocks (engine, buffer, bad, { 480 });
-
-    TransientEngine reference;
-    reference.prepare (48000.0, p);
-    runInBlocks (reference, expected, p, { 480 });
-
-    EXPECT_TRUE (vantrel::test::bitIdentical (buffer, expected));
-    EXPECT_EQ (engine.getSmoother (TransientEngine::outputGainSmoother).getTarget(), 1.0f);
-    EXPECT_EQ (engine.getSmoother (TransientEngine::powerSmoother).getTarget(), 1.0f);
 }

@@ -70,39 +70,59 @@ namespace
         return false;
     }
 
+    // Where the characters of a text stand: inside a tag (where a quoted attribute value may
+    // hold '<' and '>') or between tags, as the parser will see them.
+    struct TagTracker
+    {
+        enum class Step { betweenTags, tagOpens, insideTag, tagCloses };
+
+        Step take (juce::juce_wchar c) noexcept
+        {
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+
+                return Step::insideTag;
+            }
+
+            if (inTag)
+            {
+                if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    inTag = false;
+
+                return inTag ? Step::insideTag : Step::tagCloses;
+            }
+
+            inTag = c == '<';
+            return inTag ? Step::tagOpens : Step::betweenTags;
+        }
+
+        bool inTag = false;
+        juce::juce_wchar quote = 0;
+    };
+
     // The framework's parser and tree builder recurse once per level of nesting, so a
     // document nested a few hundred thousand levels deep overflows the stack. Ours have two.
     bool isNestedDeeperThan (const juce::String& text, int limit)
     {
         int depth = 0;
-        bool inTag = false;
-        juce::juce_wchar quote = 0, previous = 0;
+        TagTracker tags;
+        juce::juce_wchar previous = 0;
 
         for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         {
             const auto c = *p;
+            const auto step = tags.take (c);
 
-            if (quote != 0)
+            if (step == TagTracker::Step::tagCloses && previous == '/')
             {
-                if (c == quote)
-                    quote = 0;
+                --depth;
             }
-            else if (inTag)
+            else if (step == TagTracker::Step::tagOpens)
             {
-                if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                {
-                    inTag = false;
-
-                    if (previous == '/')
-                        --depth;
-                }
-            }
-            else if (c == '<')
-            {
-                inTag = true;
-
                 if (p[1] == '/')
                     depth -= 2; // the closing tag's own '>' does not count again
 
@@ -126,46 +146,26 @@ namespace
             return true;
 
         juce::String result;
-        bool inTag = false;
-        juce::juce_wchar quote = 0;
+        TagTracker tags;
         auto p = text.getCharPointer();
         auto copiedUpTo = p;
 
         while (! p.isEmpty())
         {
-            const auto c = *p;
-
-            if (quote != 0)
+            if (! tags.inTag && juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<!--"), 4) == 0)
             {
-                if (c == quote)
-                    quote = 0;
-            }
-            else if (inTag)
-            {
-                if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    inTag = false;
-            }
-            else if (c == '<')
-            {
-                if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<!--"), 4) == 0)
-                {
-                    const auto body = p + 4;
-                    const auto end = juce::CharacterFunctions::find (body, juce::CharPointer_ASCII ("--"));
+                const auto end = juce::CharacterFunctions::find (p + 4, juce::CharPointer_ASCII ("--"));
 
-                    if (end.isEmpty() || end[2] != '>')
-                        return false;
+                if (end.isEmpty() || end[2] != '>')
+                    return false;
 
-                    result.appendCharPointer (copiedUpTo, p);
-                    p = end + 3;
-                    copiedUpTo = p;
-                    continue;
-                }
-
-                inTag = true;
+                result.appendCharPointer (copiedUpTo, p);
+                p = end + 3;
+                copiedUpTo = p;
+                continue;
             }
 
+            tags.take (*p);
             ++p;
         }
 

@@ -141,6 +141,41 @@ namespace
             EXPECT_EQ (allocations, 0) << "allocations on the audio thread after the first block";
     }
 
+    /** A fresh VST3 instance, stereo, prepared for 48 kHz and the given block size, with the
+        settings applied. */
+    Loaded loadPreparedVst3 (juce::VST3PluginFormat& format, int blockSize)
+    {
+        auto loaded = load (format, vst3Bundle().getFullPathName());
+
+        if (auto* instance = loaded.instance.get())
+        {
+            const auto stereo = juce::AudioChannelSet::stereo();
+            EXPECT_TRUE (instance->setBusesLayout (layoutOf (stereo, stereo)));
+            instance->setRateAndBufferSizeDetails (48000.0, blockSize);
+            instance->prepareToPlay (48000.0, blockSize);
+            applySettings (*instance);
+        }
+
+        return loaded;
+    }
+
+    /** A fresh VST3 instance given the state, with every parameter expected as in the other. */
+    Loaded expectRestoredLike (juce::VST3PluginFormat& format, const juce::MemoryBlock& state, juce::AudioPluginInstance& other)
+    {
+        auto reopened = load (format, vst3Bundle().getFullPathName());
+
+        if (reopened.instance == nullptr)
+            return reopened;
+
+        reopened.instance->setStateInformation (state.getData(), (int) state.getSize());
+
+        for (int i = 0; i < 10; ++i)
+            EXPECT_NEAR (reopened.instance->getParameters()[i]->getValue(), other.getParameters()[i]->getValue(), 1e-5f)
+                << other.getParameters()[i]->getName (64);
+
+        return reopened;
+    }
+
     struct ExpectedParameter { const char* name; float defaultNormalised; };
 
     const ExpectedParameter expectedParameters[] = {
@@ -265,25 +300,16 @@ TEST (HostedVst3, BlocksLongerThanAnnouncedAreProcessedInFullWithoutAllocating)
 {
     // VST3 forbids them, but a host that sends one must not take the session down with it.
     juce::VST3PluginFormat format;
-    const auto stereo = juce::AudioChannelSet::stereo();
     juce::MidiBuffer midi;
 
     struct Case { int announced, sent; };
 
     for (auto c : { Case { 512, 600 }, Case { 512, 1024 }, Case { 64, 8192 } })
     {
-        auto oversized = load (format, vst3Bundle().getFullPathName());
-        auto regular = load (format, vst3Bundle().getFullPathName());
+        auto oversized = loadPreparedVst3 (format, c.announced);
+        auto regular = loadPreparedVst3 (format, c.announced);
         ASSERT_NE (oversized.instance, nullptr);
         ASSERT_NE (regular.instance, nullptr);
-
-        for (auto* instance : { oversized.instance.get(), regular.instance.get() })
-        {
-            ASSERT_TRUE (instance->setBusesLayout (layoutOf (stereo, stereo)));
-            instance->setRateAndBufferSizeDetails (48000.0, c.announced);
-            instance->prepareToPlay (48000.0, c.announced);
-            applySettings (*instance);
-        }
 
         const auto total = 3 * c.sent;
         auto audio = vantrel::test::drumBuffer (48000.0, total);
@@ -317,19 +343,10 @@ TEST (HostedVst3, NeitherTypedTextNorValuesThatAreNotNumbersReachTheSettings)
     // A host's text field per parameter, and a host that sends NaN or infinity as a normalised
     // value: the settings, the sound and the saved state stay what they were.
     juce::VST3PluginFormat format;
-    const auto stereo = juce::AudioChannelSet::stereo();
-    auto hosted = load (format, vst3Bundle().getFullPathName());
-    auto reference = load (format, vst3Bundle().getFullPathName());
+    auto hosted = loadPreparedVst3 (format, 512);
+    auto reference = loadPreparedVst3 (format, 512);
     ASSERT_NE (hosted.instance, nullptr);
     ASSERT_NE (reference.instance, nullptr);
-
-    for (auto* instance : { hosted.instance.get(), reference.instance.get() })
-    {
-        ASSERT_TRUE (instance->setBusesLayout (layoutOf (stereo, stereo)));
-        instance->setRateAndBufferSizeDetails (48000.0, 512);
-        instance->prepareToPlay (48000.0, 512);
-        applySettings (*instance);
-    }
 
     juce::MidiBuffer midi;
     auto settle = juce::AudioBuffer<float> (2, 512);
@@ -392,13 +409,8 @@ TEST (HostedVst3, NeitherTypedTextNorValuesThatAreNotNumbersReachTheSettings)
     EXPECT_FALSE (hostedState.toString().containsIgnoreCase ("inf")) << hostedState.toString();
 
     // Saved and reopened: every setting back, as in an instance nobody typed into.
-    auto reopened = load (format, vst3Bundle().getFullPathName());
+    auto reopened = expectRestoredLike (format, hostedState, *reference.instance);
     ASSERT_NE (reopened.instance, nullptr);
-    reopened.instance->setStateInformation (hostedState.getData(), (int) hostedState.getSize());
-
-    for (int i = 0; i < 10; ++i)
-        EXPECT_NEAR (reopened.instance->getParameters()[i]->getValue(), reference.instance->getParameters()[i]->getValue(), 1e-6f)
-            << reference.instance->getParameters()[i]->getName (64);
 
     juce::MemoryBlock reopenedState;
     reopened.instance->getStateInformation (reopenedState);
@@ -443,13 +455,7 @@ TEST (HostedVst3, RestoresTheStateAHostSaved)
     juce::MemoryBlock state;
     first.instance->getStateInformation (state);
 
-    auto second = load (format, vst3Bundle().getFullPathName());
-    ASSERT_NE (second.instance, nullptr);
-    second.instance->setStateInformation (state.getData(), (int) state.getSize());
-
-    for (int i = 0; i < 10; ++i)
-        EXPECT_NEAR (second.instance->getParameters()[i]->getValue(), first.instance->getParameters()[i]->getValue(), 1e-5f)
-            << first.instance->getParameters()[i]->getName (64);
+    EXPECT_NE (expectRestoredLike (format, state, *first.instance).instance, nullptr);
 }
 
 TEST (HostedLv2, DeclaresItselfAndSoundsLikeTheProcessor)
