@@ -456,11 +456,14 @@ TEST_F (PresetStore, FilesThatEarlierVersionsSavedWithABlankAtAnEndStayReachable
     ASSERT_TRUE (processor.deleteUserPreset ("Aaa Kick "));
     EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ " Fav", "Aaa Kick", "x " }));
 
-    // Renamed and saved over under their listed names, into files without the blanks.
+    // Renamed, into files without the blanks, and saved over, under their listed names or the
+    // names the save prompt proposes for them (trimmed, as every typed name is).
     ASSERT_TRUE (processor.renameUserPreset ("x ", "Snare"));
-    ASSERT_TRUE (processor.saveUserPreset (" Fav"));
-    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ " Fav", "Aaa Kick", "Snare" }));
     EXPECT_TRUE (folder.getChildFile ("Snare.xml").existsAsFile());
+    ASSERT_TRUE (processor.saveUserPreset (" Fav"));
+    EXPECT_EQ (processor.findUserPresetReplacedBy ("Fav"), " Fav");
+    ASSERT_TRUE (processor.saveUserPreset ("Fav"));
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ " Fav", "Aaa Kick", "Snare" }));
 }
 
 TEST_F (PresetStore, NamesInOtherLetterCasesFindTheSameFileWhateverTheFolderOrder)

@@ -104,12 +104,14 @@ juce::File PresetManager::getPresetFile (const juce::String& name) const
 
     // Preset names ignore letter case everywhere else (menu ticks, overwrite prompts), and
     // the file systems of macOS and Windows do too; match the stored file the same way on
-    // case-sensitive ones, so "kick" finds, replaces or renames "Kick.xml". Of several such
-    // files the first in a fixed order, whatever order the folder lists them in.
+    // case-sensitive ones, so "kick" finds, replaces or renames "Kick.xml". So does a file an
+    // earlier version saved with a blank at an end: saving "Fav" replaces " Fav.xml". Of
+    // several such files the first in a fixed order, whatever order the folder lists them in.
+    const auto stem = fileName.dropLastCharacters (extension.length());
     juce::File match;
 
     for (const auto& file : files)
-        if (file.getFileName().equalsIgnoreCase (fileName)
+        if (file.getFileNameWithoutExtension().trim().equalsIgnoreCase (stem)
             && (match == juce::File() || file.getFileName().compare (match.getFileName()) < 0))
             match = file;
 
