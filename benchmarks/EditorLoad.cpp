@@ -15,20 +15,20 @@
 
 namespace
 {
-    double processCpuSeconds()
-    {
-        rusage usage {};
-        getrusage (RUSAGE_SELF, &usage);
-        return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
-             + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
-    }
+double processCpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+           + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1e-6;
+}
 
-    double threadCpuSeconds()
-    {
-        timespec t {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-        return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
-    }
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
 }
 
 int main (int argc, char** argv)
@@ -48,27 +48,28 @@ int main (int argc, char** argv)
     std::atomic<bool> running { true };
     std::atomic<double> audioCpu { 0.0 };
 
-    std::thread audio ([&]
-    {
-        const auto loop = vantrel::demo::makeDrumLoop (48000.0, 48000 * 4);
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        int position = 0;
-        auto next = std::chrono::steady_clock::now();
-
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (int c = 0; c < 2; ++c)
-                buffer.copyFrom (c, 0, loop[(size_t) c].data() + position, 512);
+            const auto loop = vantrel::demo::makeDrumLoop (48000.0, 48000 * 4);
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            int position = 0;
+            auto next = std::chrono::steady_clock::now();
 
-            processor.processBlock (buffer, midi);
-            position = (position + 512) % (48000 * 4 - 512);
-            next += std::chrono::microseconds (10667); // 512 samples at 48 kHz
-            std::this_thread::sleep_until (next);
-        }
+            while (running.load())
+            {
+                for (int c = 0; c < 2; ++c)
+                    buffer.copyFrom (c, 0, loop[(size_t) c].data() + position, 512);
 
-        audioCpu = threadCpuSeconds();
-    });
+                processor.processBlock (buffer, midi);
+                position = (position + 512) % (48000 * 4 - 512);
+                next += std::chrono::microseconds (10667); // 512 samples at 48 kHz
+                std::this_thread::sleep_until (next);
+            }
+
+            audioCpu = threadCpuSeconds();
+        });
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000); // let the window settle
     const auto startCpu = processCpuSeconds();
@@ -81,9 +82,8 @@ int main (int argc, char** argv)
     running = false;
     audio.join();
 
-    std::cout << "editor open with audio running for " << juce::String (wall, 1) << " s: "
-              << juce::String (100.0 * cpu / wall, 2) << " % of one core (audio thread in all: "
-              << juce::String (audioCpu.load(), 3) << " s of CPU)\n";
+    std::cout << "editor open with audio running for " << juce::String (wall, 1) << " s: " << juce::String (100.0 * cpu / wall, 2)
+              << " % of one core (audio thread in all: " << juce::String (audioCpu.load(), 3) << " s of CPU)\n";
 
     window.clearContentComponent();
     return 0;

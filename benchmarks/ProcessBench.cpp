@@ -9,46 +9,43 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
+constexpr double sampleRate = 48000.0;
 
-    void processDrums (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
+void processDrums (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
+{
+    const auto blockSize = (int) state.range (0);
+    VantrelAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+
+    for (auto [id, value] : settings)
+        processor.setParamValue (id, value);
+
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    const int loopLength = (int) sampleRate * 4;
+    const auto loop = vantrel::demo::makeDrumLoop (sampleRate, loopLength);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    for (auto _ : state)
     {
-        const auto blockSize = (int) state.range (0);
-        VantrelAudioProcessor processor;
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, loop[(size_t) c].data() + position, blockSize);
 
-        for (auto [id, value] : settings)
-            processor.setParamValue (id, value);
-
-        processor.prepareToPlay (sampleRate, blockSize);
-
-        const int loopLength = (int) sampleRate * 4;
-        const auto loop = vantrel::demo::makeDrumLoop (sampleRate, loopLength);
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        int position = 0;
-
-        for (auto _ : state)
-        {
-            for (int c = 0; c < 2; ++c)
-                buffer.copyFrom (c, 0, loop[(size_t) c].data() + position, blockSize);
-
-            processor.processBlock (buffer, midi);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
-            position = (position + blockSize) % (loopLength - blockSize);
-        }
-
-        const auto frames = (double) state.iterations() * blockSize;
-        state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-        state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        position = (position + blockSize) % (loopLength - blockSize);
     }
 
-    void BM_ProcessDefault (benchmark::State& state) { processDrums (state, {}); }
+    const auto frames = (double) state.iterations() * blockSize;
+    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+}
 
-    void BM_ProcessBusy (benchmark::State& state)
-    {
-        processDrums (state, { { "focus", 1.0f }, { "punch", 100.0f }, { "clip", 100.0f } });
-    }
+void BM_ProcessDefault (benchmark::State& state) { processDrums (state, {}); }
+
+void BM_ProcessBusy (benchmark::State& state) { processDrums (state, { { "focus", 1.0f }, { "punch", 100.0f }, { "clip", 100.0f } }); }
 }
 
 BENCHMARK (BM_ProcessDefault)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);

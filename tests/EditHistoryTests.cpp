@@ -16,46 +16,43 @@ using namespace vantrel::test;
 
 namespace
 {
-    struct EditFixture : ::testing::Test
+struct EditFixture : ::testing::Test
+{
+    ~EditFixture() override { dismissAllDialogs(); }
+
+    MenuBar& bar() { return editor->getMenuBar(); }
+    VantrelGUI& panel() { return editor->getPanel(); }
+    float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
+
+    juce::String identity() { return processor.getCurrentPresetDisplayName() + (processor.isCurrentPresetUser() ? " (user)" : ""); }
+
+    void click (juce::Button& button)
     {
-        ~EditFixture() override { dismissAllDialogs(); }
+        button.triggerClick();
+        pump (20);
+    }
 
-        MenuBar& bar() { return editor->getMenuBar(); }
-        VantrelGUI& panel() { return editor->getPanel(); }
-        float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
+    /** Types a value into a knob's label and presses Return. */
+    void typeValue (juce::Label& label, const juce::String& text)
+    {
+        label.showEditor();
+        auto* field = label.getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        typeInto (*field, text);
+        field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (20);
+    }
 
-        juce::String identity()
-        {
-            return processor.getCurrentPresetDisplayName() + (processor.isCurrentPresetUser() ? " (user)" : "");
-        }
+    void automateFromTheHost (const char* id, float plain)
+    {
+        auto* parameter = processor.parameterState.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    }
 
-        void click (juce::Button& button)
-        {
-            button.triggerClick();
-            pump (20);
-        }
-
-        /** Types a value into a knob's label and presses Return. */
-        void typeValue (juce::Label& label, const juce::String& text)
-        {
-            label.showEditor();
-            auto* field = label.getCurrentTextEditor();
-            ASSERT_NE (field, nullptr);
-            typeInto (*field, text);
-            field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            pump (20);
-        }
-
-        void automateFromTheHost (const char* id, float plain)
-        {
-            auto* parameter = processor.parameterState.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
-        }
-
-        TempHome home;
-        VantrelAudioProcessor processor;
-        std::unique_ptr<VantrelAudioProcessorEditor> editor { dynamic_cast<VantrelAudioProcessorEditor*> (processor.createEditor()) };
-    };
+    TempHome home;
+    VantrelAudioProcessor processor;
+    std::unique_ptr<VantrelAudioProcessorEditor> editor { dynamic_cast<VantrelAudioProcessorEditor*> (processor.createEditor()) };
+};
 }
 
 TEST_F (EditFixture, EachUserActionIsOneStepThatUndoAndRedoTakeBackAndForth)
@@ -318,21 +315,33 @@ TEST_F (EditFixture, StepsGoThroughFactoryThenUserPresetsAndWrapRound)
         return identity();
     };
 
-    struct Case { const char* from; bool isUser; int direction; juce::String expected; };
+    struct Case
+    {
+        const char* from;
+        bool isUser;
+        int direction;
+        juce::String expected;
+    };
 
     // Factory presets only.
-    for (const auto& c : std::vector<Case> { { "Presets", false, 1, first }, { "Presets", false, -1, last },
-                                             { factory[2].toRawUTF8(), false, 1, factory[3] }, { factory[2].toRawUTF8(), false, -1, factory[1] },
-                                             { last.toRawUTF8(), false, 1, first }, { first.toRawUTF8(), false, -1, last },
+    for (const auto& c : std::vector<Case> { { "Presets", false, 1, first },
+                                             { "Presets", false, -1, last },
+                                             { factory[2].toRawUTF8(), false, 1, factory[3] },
+                                             { factory[2].toRawUTF8(), false, -1, factory[1] },
+                                             { last.toRawUTF8(), false, 1, first },
+                                             { first.toRawUTF8(), false, -1, last },
                                              { "punchy kicks", false, 1, first } }) // matched as the menu ticks: exactly
         EXPECT_EQ (stepFrom (c.from, c.isUser, c.direction), c.expected) << c.from << " " << c.direction;
 
     ASSERT_TRUE (processor.saveUserPreset ("Alpha"));
     ASSERT_TRUE (processor.saveUserPreset ("Beta"));
 
-    for (const auto& c : std::vector<Case> { { last.toRawUTF8(), false, 1, "Alpha (user)" }, { "Alpha", true, 1, "Beta (user)" },
-                                             { "Beta", true, 1, first }, { first.toRawUTF8(), false, -1, "Beta (user)" },
-                                             { "Alpha", true, -1, last }, { "Presets", false, -1, "Beta (user)" },
+    for (const auto& c : std::vector<Case> { { last.toRawUTF8(), false, 1, "Alpha (user)" },
+                                             { "Alpha", true, 1, "Beta (user)" },
+                                             { "Beta", true, 1, first },
+                                             { first.toRawUTF8(), false, -1, "Beta (user)" },
+                                             { "Alpha", true, -1, last },
+                                             { "Presets", false, -1, "Beta (user)" },
                                              { "Presets", false, 1, first } })
         EXPECT_EQ (stepFrom (c.from, c.isUser, c.direction), c.expected) << c.from << " " << c.direction;
 
@@ -392,12 +401,16 @@ TEST_F (EditFixture, ShortcutsReachTheHistoryAndOtherKeysAreLeftToTheHost)
 
 TEST (MenuBarEditControls, LayoutKeepsTheSpecifiedButtonsAndOverlapsNothing)
 {
-    struct Case { int w, h; juce::Rectangle<int> preset, save; };
+    struct Case
+    {
+        int w, h;
+        juce::Rectangle<int> preset, save;
+    };
     const Case cases[] = {
         { 1000, 54, { 308, 6, 240, 36 }, { 558, 6, 97, 36 } },
         { 600, 30, { 185, 6, 144, 18 }, { 335, 6, 54, 18 } },
-        { 500, 28, {}, {} },  // the bar of the smallest resizable window, 500 x 311
-        { 400, 22, {}, {} },  // a screen narrower than that
+        { 500, 28, {}, {} }, // the bar of the smallest resizable window, 500 x 311
+        { 400, 22, {}, {} }, // a screen narrower than that
         { 1700, 95, {}, {} },
     };
 
@@ -414,8 +427,8 @@ TEST (MenuBarEditControls, LayoutKeepsTheSpecifiedButtonsAndOverlapsNothing)
 
         std::vector<juce::Component*> shown { &bar.presetButton, &bar.saveButton };
 
-        for (auto* b : { &bar.undoButton, &bar.redoButton, &bar.previousPresetButton, &bar.nextPresetButton,
-                         &bar.compareButton, &bar.copySlotButton })
+        for (auto* b : { &bar.undoButton, &bar.redoButton, &bar.previousPresetButton, &bar.nextPresetButton, &bar.compareButton,
+                         &bar.copySlotButton })
         {
             EXPECT_TRUE (b->isVisible()) << c.w << " " << b->getName();
             EXPECT_EQ (b->getHeight(), bar.presetButton.getHeight());

@@ -14,58 +14,57 @@ using vantrel::test::pump;
 
 namespace
 {
-    const juce::String arrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe"));
+const juce::String arrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe"));
 
-    struct EditorFixture : ::testing::Test
+struct EditorFixture : ::testing::Test
+{
+    ~EditorFixture() override { vantrel::test::dismissAllDialogs(); }
+
+    MenuBar& bar() { return editor->getMenuBar(); }
+
+    void saveUserPresets (std::initializer_list<const char*> names)
     {
-        ~EditorFixture() override { vantrel::test::dismissAllDialogs(); }
-
-        MenuBar& bar() { return editor->getMenuBar(); }
-
-        void saveUserPresets (std::initializer_list<const char*> names)
-        {
-            for (auto* name : names)
-                ASSERT_TRUE (processor.saveUserPreset (name));
-        }
-
-        float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
-
-        vantrel::test::TempHome home;
-        VantrelAudioProcessor processor;
-        std::unique_ptr<VantrelAudioProcessorEditor> editor { dynamic_cast<VantrelAudioProcessorEditor*> (processor.createEditor()) };
-    };
-
-    struct MenuEntry
-    {
-        juce::String text;
-        int id;
-        bool ticked, header, separator, subMenu;
-    };
-
-    std::vector<MenuEntry> entries (const juce::PopupMenu& menu)
-    {
-        std::vector<MenuEntry> result;
-
-        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
-        {
-            const auto& item = it.getItem();
-            result.push_back ({ item.text, item.itemID, item.isTicked, item.isSectionHeader, item.isSeparator,
-                                item.subMenu != nullptr });
-        }
-
-        return result;
+        for (auto* name : names)
+            ASSERT_TRUE (processor.saveUserPreset (name));
     }
 
-    juce::StringArray tickedItems (const juce::PopupMenu& menu)
+    float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
+
+    vantrel::test::TempHome home;
+    VantrelAudioProcessor processor;
+    std::unique_ptr<VantrelAudioProcessorEditor> editor { dynamic_cast<VantrelAudioProcessorEditor*> (processor.createEditor()) };
+};
+
+struct MenuEntry
+{
+    juce::String text;
+    int id;
+    bool ticked, header, separator, subMenu;
+};
+
+std::vector<MenuEntry> entries (const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> result;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
-        juce::StringArray ticked;
-
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (it.getItem().isTicked)
-                ticked.add (it.getItem().text);
-
-        return ticked;
+        const auto& item = it.getItem();
+        result.push_back ({ item.text, item.itemID, item.isTicked, item.isSectionHeader, item.isSeparator, item.subMenu != nullptr });
     }
+
+    return result;
+}
+
+juce::StringArray tickedItems (const juce::PopupMenu& menu)
+{
+    juce::StringArray ticked;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (it.getItem().isTicked)
+            ticked.add (it.getItem().text);
+
+    return ticked;
+}
 }
 
 TEST_F (EditorFixture, OpensSizedFromItsScreenWithTheBarInFront)
@@ -118,10 +117,10 @@ TEST_F (EditorFixture, PaintsTheBarAboveThePanel)
     }
 
     const auto face = bar().presetButton.getBounds().getTopLeft() + juce::Point<int> (4, bar().presetButton.getHeight() / 2);
-    EXPECT_EQ (image.getPixelAt (3, 3), juce::Colour (0xff0a0b0c));        // bar background
-    EXPECT_EQ (image.getPixelAt (3, 57), juce::Colour (0xff0a0b0c));       // its last row
+    EXPECT_EQ (image.getPixelAt (3, 3), juce::Colour (0xff0a0b0c)); // bar background
+    EXPECT_EQ (image.getPixelAt (3, 57), juce::Colour (0xff0a0b0c)); // its last row
     EXPECT_EQ (image.getPixelAt (face.x, face.y), juce::Colour (0xff181e24)); // preset button face
-    EXPECT_NE (image.getPixelAt (3, 60), juce::Colour (0xff0a0b0c));       // the panel below
+    EXPECT_NE (image.getPixelAt (3, 60), juce::Colour (0xff0a0b0c)); // the panel below
     EXPECT_LT (image.getPixelAt (3, 60).getBrightness(), 0.1f);
 }
 
@@ -157,7 +156,7 @@ TEST (MenuBarLayout, ButtonsAndMenuSizesFollowTheBarSize)
 
     const Case cases[] = {
         { 1000, 54, { 308, 6, 240, 36 }, { 558, 6, 97, 36 }, 216, 18 },
-        { 600, 30, { 185, 6, 144, 18 }, { 335, 6, 54, 18 }, 180, 10 },  // margin and height clamped
+        { 600, 30, { 185, 6, 144, 18 }, { 335, 6, 54, 18 }, 180, 10 }, // margin and height clamped
     };
 
     for (const auto& c : cases)
@@ -269,9 +268,8 @@ TEST_F (EditorFixture, PresetMenuListsFactoryPresetsThenUserPresetSubmenus)
         if (it.getItem().subMenu == nullptr && it.getItem().itemID >= 2000)
             actions.emplace_back (it.getItem().text, it.getItem().itemID);
 
-    const std::vector<std::pair<juce::String, int>> expected {
-        { "Load", 2000 }, { "Rename", 5000 }, { "Delete", 8000 }, { "Load", 2001 }, { "Rename", 5001 }, { "Delete", 8001 }
-    };
+    const std::vector<std::pair<juce::String, int>> expected { { "Load", 2000 }, { "Rename", 5000 }, { "Delete", 8000 },
+                                                               { "Load", 2001 }, { "Rename", 5001 }, { "Delete", 8001 } };
     EXPECT_EQ (actions, expected);
 }
 
@@ -279,13 +277,18 @@ TEST_F (EditorFixture, PresetMenuTicksOnlyAnExactlyMatchingFactoryPreset)
 {
     saveUserPresets ({ "Alpha" });
 
-    struct Case { const char* name; bool user; juce::StringArray ticked; };
+    struct Case
+    {
+        const char* name;
+        bool user;
+        juce::StringArray ticked;
+    };
     const Case cases[] = {
         { "Loop Tightener", false, { "Loop Tightener" } },
         { "loop tightener", false, {} }, // letter case counts
-        { "Presets", false, {} },        // no particular preset
-        { "Alpha", true, {} },           // user presets are never ticked
-        { "Loop Tightener", true, {} },  // a user preset named like a factory one
+        { "Presets", false, {} }, // no particular preset
+        { "Alpha", true, {} }, // user presets are never ticked
+        { "Loop Tightener", true, {} }, // a user preset named like a factory one
     };
 
     for (const auto& c : cases)

@@ -12,43 +12,47 @@ using vantrel::TransientEngine;
 
 namespace
 {
-    // Runs the whole buffer through the engine in blocks of the given sizes, cycling through them.
-    void runInBlocks (TransientEngine& engine, juce::AudioBuffer<float>& buffer, const EngineParameters& p,
-                      std::initializer_list<int> sizes)
+// Runs the whole buffer through the engine in blocks of the given sizes, cycling through them.
+void runInBlocks (TransientEngine& engine, juce::AudioBuffer<float>& buffer, const EngineParameters& p, std::initializer_list<int> sizes)
+{
+    std::vector<int> pattern (sizes);
+    size_t next = 0;
+
+    for (int pos = 0; pos < buffer.getNumSamples();)
     {
-        std::vector<int> pattern (sizes);
-        size_t next = 0;
-
-        for (int pos = 0; pos < buffer.getNumSamples();)
-        {
-            const auto n = std::min (pattern[next++ % pattern.size()], buffer.getNumSamples() - pos);
-            float* channels[2] = { buffer.getWritePointer (0) + pos,
-                                   buffer.getWritePointer (buffer.getNumChannels() - 1) + pos };
-            engine.process (channels, buffer.getNumChannels(), n, p);
-            pos += n;
-        }
+        const auto n = std::min (pattern[next++ % pattern.size()], buffer.getNumSamples() - pos);
+        float* channels[2] = { buffer.getWritePointer (0) + pos, buffer.getWritePointer (buffer.getNumChannels() - 1) + pos };
+        engine.process (channels, buffer.getNumChannels(), n, p);
+        pos += n;
     }
+}
 
-    /** Every sample finite, and with power off the dry signal itself. */
-    void expectFiniteAndDryWhenOff (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& dry,
-                                    bool powerOn, const std::string& where)
+/** Every sample finite, and with power off the dry signal itself. */
+void expectFiniteAndDryWhenOff (const juce::AudioBuffer<float>& out, const juce::AudioBuffer<float>& dry, bool powerOn,
+                                const std::string& where)
+{
+    for (int c = 0; c < out.getNumChannels(); ++c)
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (c, i))) << where << ", sample " << i;
+
+    if (! powerOn)
     {
-        for (int c = 0; c < out.getNumChannels(); ++c)
-            for (int i = 0; i < out.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (out.getSample (c, i))) << where << ", sample " << i;
-
-        if (! powerOn)
-        {
-            EXPECT_EQ (vantrel::test::maxDifference (out, dry), 0.0f) << where;
-        }
+        EXPECT_EQ (vantrel::test::maxDifference (out, dry), 0.0f) << where;
     }
+}
 
-    EngineParameters neutral()
-    {
-        EngineParameters p;
-        p.attack = 0.0f; p.sustain = 0.0f; p.punch = 0.0f; p.clip = 0.0f; p.mix = 100.0f; p.output = 0.0f; p.power = 1.0f;
-        return p;
-    }
+EngineParameters neutral()
+{
+    EngineParameters p;
+    p.attack = 0.0f;
+    p.sustain = 0.0f;
+    p.punch = 0.0f;
+    p.clip = 0.0f;
+    p.mix = 100.0f;
+    p.output = 0.0f;
+    p.power = 1.0f;
+    return p;
+}
 }
 
 TEST (EngineCoefficients, FiltersAt48kHzMatchTheButterworthDesign)
@@ -96,10 +100,10 @@ TEST (EngineSmoothers, RampLengthsAfterPrepare)
     engine.prepare (48000.0, {});
 
     const std::pair<TransientEngine::SmootherIndex, int> cases[] = {
-        { TransientEngine::attackSmoother, 960 }, { TransientEngine::sustainSmoother, 960 },
+        { TransientEngine::attackSmoother, 960 },       { TransientEngine::sustainSmoother, 960 },
         { TransientEngine::sensitivitySmoother, 1440 }, { TransientEngine::punchSmoother, 1440 },
-        { TransientEngine::clipSmoother, 1440 }, { TransientEngine::mixSmoother, 1440 },
-        { TransientEngine::outputGainSmoother, 960 }, { TransientEngine::powerSmoother, 960 },
+        { TransientEngine::clipSmoother, 1440 },        { TransientEngine::mixSmoother, 1440 },
+        { TransientEngine::outputGainSmoother, 960 },   { TransientEngine::powerSmoother, 960 },
     };
 
     for (auto [index, steps] : cases)
@@ -188,10 +192,15 @@ TEST (EngineShaping, MatchesTheWrittenFormulasOnDrumsWithMovingParameters)
 
             if (u (rng) < 0.3f)
             {
-                p.attack = -12.0f + 24.0f * u (rng); p.sustain = -12.0f + 24.0f * u (rng);
-                p.sensitivity = 100.0f * u (rng); p.punch = 100.0f * u (rng); p.clip = 100.0f * u (rng);
-                p.mix = 100.0f * u (rng); p.output = -12.0f + 24.0f * u (rng);
-                p.mode = (float) (int) (u (rng) * 3.0f); p.focus = (float) (int) (u (rng) * 3.0f);
+                p.attack = -12.0f + 24.0f * u (rng);
+                p.sustain = -12.0f + 24.0f * u (rng);
+                p.sensitivity = 100.0f * u (rng);
+                p.punch = 100.0f * u (rng);
+                p.clip = 100.0f * u (rng);
+                p.mix = 100.0f * u (rng);
+                p.output = -12.0f + 24.0f * u (rng);
+                p.mode = (float) (int) (u (rng) * 3.0f);
+                p.focus = (float) (int) (u (rng) * 3.0f);
                 p.power = u (rng) < 0.8f ? 1.0f : 0.0f;
             }
 
@@ -209,7 +218,11 @@ TEST (EngineShaping, MatchesTheWrittenFormulasOnDrumsWithMovingParameters)
 TEST (EngineShaping, SilenceInGivesExactSilenceOut)
 {
     EngineParameters p;
-    p.attack = 12.0f; p.sustain = 12.0f; p.punch = 100.0f; p.clip = 100.0f; p.output = 12.0f;
+    p.attack = 12.0f;
+    p.sustain = 12.0f;
+    p.punch = 100.0f;
+    p.clip = 100.0f;
+    p.output = 12.0f;
 
     for (float focus : { 0.0f, 1.0f, 2.0f })
     {
@@ -225,7 +238,11 @@ TEST (EngineShaping, SilenceInGivesExactSilenceOut)
 
 TEST (EngineShaping, MixZeroAndPowerOffPassTheInputExactlyAfterTheirRamps)
 {
-    struct Case { const char* name; float mix, power; };
+    struct Case
+    {
+        const char* name;
+        float mix, power;
+    };
 
     for (auto c : { Case { "mix 0", 0.0f, 1.0f }, Case { "power off", 100.0f, 0.0f } })
     {
@@ -349,7 +366,8 @@ TEST (EngineShaping, StepFromSilenceDrivesTransientAmountToOne)
             engine.process (ch, 1, 1, p);
             const auto ef = engine.getFastEnvelope (0), es = engine.getSlowEnvelope (0);
             const auto& mc = TransientEngine::modeConstants ((int) mode);
-            peakT = std::max (peakT, vantrel::test::ReferenceEngine::clamp ((std::max (0.0f, ef - 0.88f * es) / (ef + 0.0001f)) * (0.35f + 1.35f * 0.6f) * mc.detectorGain));
+            peakT = std::max (peakT, vantrel::test::ReferenceEngine::clamp ((std::max (0.0f, ef - 0.88f * es) / (ef + 0.0001f))
+                                                                            * (0.35f + 1.35f * 0.6f) * mc.detectorGain));
         }
 
         EXPECT_EQ (peakT, 1.0f) << "mode " << mode;
@@ -419,8 +437,8 @@ TEST (EngineShaping, OutputDoesNotDependOnBlockSize)
 
 TEST (EngineRobustness, RecoversAfterNonFiniteInput)
 {
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity() })
+    for (float bad :
+         { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
     {
         EngineParameters p;
         TransientEngine engine;
@@ -494,8 +512,18 @@ TEST (EngineRobustness, EveryAnnouncedRateKeepsTheOutputFiniteAndPowerOffExact)
 {
     // Rates below 4800 Hz put the high-pass corner at or above Nyquist; a zero, negative or
     // non-finite rate is no rate at all and counts as the default one.
-    const double rates[] = { 1.0, 4000.0, 4799.0, 4800.0, 8000.0, 11025.0, 384000.0, 768000.0, 0.0, -48000.0,
-                             std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() };
+    const double rates[] = { 1.0,
+                             4000.0,
+                             4799.0,
+                             4800.0,
+                             8000.0,
+                             11025.0,
+                             384000.0,
+                             768000.0,
+                             0.0,
+                             -48000.0,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity() };
 
     for (auto rate : rates)
     {
@@ -508,7 +536,9 @@ TEST (EngineRobustness, EveryAnnouncedRateKeepsTheOutputFiniteAndPowerOffExact)
                 EngineParameters p;
                 p.focus = focus;
                 p.power = power;
-                p.attack = 12.0f; p.sustain = -12.0f; p.sensitivity = 100.0f;
+                p.attack = 12.0f;
+                p.sustain = -12.0f;
+                p.sensitivity = 100.0f;
 
                 TransientEngine engine;
                 engine.prepare (rate, p);
@@ -518,8 +548,8 @@ TEST (EngineRobustness, EveryAnnouncedRateKeepsTheOutputFiniteAndPowerOffExact)
                 const auto dry = buffer;
                 runInBlocks (engine, buffer, p, { 512 });
 
-                const auto where = "rate " + std::to_string (rate) + ", focus " + std::to_string (focus)
-                                 + ", power " + std::to_string (power);
+                const auto where =
+                    "rate " + std::to_string (rate) + ", focus " + std::to_string (focus) + ", power " + std::to_string (power);
 
                 expectFiniteAndDryWhenOff (buffer, dry, power > 0.5f, where);
 
@@ -564,7 +594,11 @@ TEST (EngineRobustness, DetectorCornersStayBelowNyquistAndMoveOnlyWhereTheyMust)
 
 TEST (EngineRobustness, RecoversFromSamplesNearTheFloatLimitWithinOneBlock)
 {
-    struct Case { const char* name; std::vector<float> blockValues; };
+    struct Case
+    {
+        const char* name;
+        std::vector<float> blockValues;
+    };
     const Case cases[] = {
         { "one block of 3e38", { 3.0e38f } },
         { "one block of -3e38", { -3.0e38f } },
@@ -598,8 +632,8 @@ TEST (EngineRobustness, RecoversFromSamplesNearTheFloatLimitWithinOneBlock)
                 const auto dry = clean;
                 runInBlocks (engine, clean, p, { 512 });
 
-                const auto where = std::string (c.name) + (power > 0.5f ? ", power on" : ", power off")
-                                 + ", focus " + std::to_string (focus);
+                const auto where =
+                    std::string (c.name) + (power > 0.5f ? ", power on" : ", power off") + ", focus " + std::to_string (focus);
 
                 expectFiniteAndDryWhenOff (clean, dry, power > 0.5f, where);
 

@@ -7,16 +7,10 @@
 namespace vantrel::test
 {
 
-inline juce::File fixtureFile (const juce::String& name)
-{
-    return juce::File (VANTREL_FIXTURES_DIR).getChildFile (name);
-}
+inline juce::File fixtureFile (const juce::String& name) { return juce::File (VANTREL_FIXTURES_DIR).getChildFile (name); }
 
 /** True when VANTREL_REGENERATE_REFERENCE=1 asks the fixture tests to write what they produce. */
-inline bool regeneratingFixtures()
-{
-    return juce::SystemStats::getEnvironmentVariable ("VANTREL_REGENERATE_REFERENCE", {}) == "1";
-}
+inline bool regeneratingFixtures() { return juce::SystemStats::getEnvironmentVariable ("VANTREL_REGENERATE_REFERENCE", {}) == "1"; }
 
 /** Stored files are compared byte for byte: whichever framework version wrote them, files of
     the same settings must be identical. */

@@ -9,42 +9,57 @@
 
 namespace
 {
-    struct Setting { const char* name; vantrel::EngineParameters params; };
+struct Setting
+{
+    const char* name;
+    vantrel::EngineParameters params;
+};
 
-    std::vector<Setting> settings()
+std::vector<Setting> settings()
+{
+    vantrel::EngineParameters defaults, tightLow, smoothHigh, extreme;
+    tightLow.mode = 0.0f;
+    tightLow.focus = 0.0f;
+    tightLow.attack = 9.0f;
+    tightLow.sustain = -8.0f;
+    smoothHigh.mode = 2.0f;
+    smoothHigh.focus = 2.0f;
+    smoothHigh.attack = -6.0f;
+    smoothHigh.sustain = 6.0f;
+    smoothHigh.mix = 70.0f;
+    extreme.attack = 12.0f;
+    extreme.sustain = -12.0f;
+    extreme.sensitivity = 100.0f;
+    extreme.punch = 100.0f;
+    extreme.clip = 100.0f;
+    extreme.output = 12.0f;
+    return { { "default", defaults }, { "tight-low", tightLow }, { "smooth-high", smoothHigh }, { "extreme", extreme } };
+}
+
+constexpr int length = 24000, stride = 97;
+
+std::vector<float> renderDecimated (const vantrel::EngineParameters& p)
+{
+    auto buffer = vantrel::test::drumBuffer (48000.0, length);
+    vantrel::TransientEngine engine;
+    engine.prepare (48000.0, p);
+
+    for (int pos = 0; pos < length; pos += 512)
     {
-        vantrel::EngineParameters defaults, tightLow, smoothHigh, extreme;
-        tightLow.mode = 0.0f; tightLow.focus = 0.0f; tightLow.attack = 9.0f; tightLow.sustain = -8.0f;
-        smoothHigh.mode = 2.0f; smoothHigh.focus = 2.0f; smoothHigh.attack = -6.0f; smoothHigh.sustain = 6.0f; smoothHigh.mix = 70.0f;
-        extreme.attack = 12.0f; extreme.sustain = -12.0f; extreme.sensitivity = 100.0f; extreme.punch = 100.0f;
-        extreme.clip = 100.0f; extreme.output = 12.0f;
-        return { { "default", defaults }, { "tight-low", tightLow }, { "smooth-high", smoothHigh }, { "extreme", extreme } };
+        float* ch[2] = { buffer.getWritePointer (0) + pos, buffer.getWritePointer (1) + pos };
+        engine.process (ch, 2, std::min (512, length - pos), p);
     }
 
-    constexpr int length = 24000, stride = 97;
+    std::vector<float> values;
 
-    std::vector<float> renderDecimated (const vantrel::EngineParameters& p)
-    {
-        auto buffer = vantrel::test::drumBuffer (48000.0, length);
-        vantrel::TransientEngine engine;
-        engine.prepare (48000.0, p);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; i += stride)
+            values.push_back (buffer.getSample (c, i));
 
-        for (int pos = 0; pos < length; pos += 512)
-        {
-            float* ch[2] = { buffer.getWritePointer (0) + pos, buffer.getWritePointer (1) + pos };
-            engine.process (ch, 2, std::min (512, length - pos), p);
-        }
+    return values;
+}
 
-        std::vector<float> values;
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < length; i += stride)
-                values.push_back (buffer.getSample (c, i));
-
-        return values;
-    }
-
-    juce::File fixture() { return juce::File (VANTREL_FIXTURES_DIR).getChildFile ("golden_engine.txt"); }
+juce::File fixture() { return juce::File (VANTREL_FIXTURES_DIR).getChildFile ("golden_engine.txt"); }
 }
 
 TEST (GoldenOutput, EngineRenderMatchesTheFixture)

@@ -9,45 +9,45 @@
 
 namespace
 {
-    using R = juce::Rectangle<float>;
-    using RI = juce::Rectangle<int>;
+using R = juce::Rectangle<float>;
+using RI = juce::Rectangle<int>;
 
-    void expectRect (R actual, R expected, const char* what)
-    {
-        EXPECT_NEAR (actual.getX(), expected.getX(), 0.001f) << what;
-        EXPECT_NEAR (actual.getY(), expected.getY(), 0.001f) << what;
-        EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.001f) << what;
-        EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.001f) << what;
-    }
+void expectRect (R actual, R expected, const char* what)
+{
+    EXPECT_NEAR (actual.getX(), expected.getX(), 0.001f) << what;
+    EXPECT_NEAR (actual.getY(), expected.getY(), 0.001f) << what;
+    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.001f) << what;
+    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.001f) << what;
+}
 
-    juce::Image blank (int w, int h) { return juce::Image (juce::Image::ARGB, w, h, true); }
+juce::Image blank (int w, int h) { return juce::Image (juce::Image::ARGB, w, h, true); }
 
-    juce::Image paintButton (IconButton& button, bool highlighted, bool down)
-    {
-        auto image = blank (button.getWidth(), button.getHeight());
-        juce::Graphics g (image);
-        button.paintButton (g, highlighted, down);
-        return image;
-    }
+juce::Image paintButton (IconButton& button, bool highlighted, bool down)
+{
+    auto image = blank (button.getWidth(), button.getHeight());
+    juce::Graphics g (image);
+    button.paintButton (g, highlighted, down);
+    return image;
+}
 
-    int inkedPixels (const juce::Image& image, RI area)
-    {
-        int count = 0;
+int inkedPixels (const juce::Image& image, RI area)
+{
+    int count = 0;
 
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() > 0)
-                    ++count;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                ++count;
 
-        return count;
-    }
+    return count;
+}
 
-    bool near (juce::Colour actual, juce::uint32 expected, int tolerance = 2)
-    {
-        const juce::Colour e (expected);
-        return std::abs (actual.getAlpha() - e.getAlpha()) <= tolerance && std::abs (actual.getRed() - e.getRed()) <= tolerance
-            && std::abs (actual.getGreen() - e.getGreen()) <= tolerance && std::abs (actual.getBlue() - e.getBlue()) <= tolerance;
-    }
+bool near (juce::Colour actual, juce::uint32 expected, int tolerance = 2)
+{
+    const juce::Colour e (expected);
+    return std::abs (actual.getAlpha() - e.getAlpha()) <= tolerance && std::abs (actual.getRed() - e.getRed()) <= tolerance
+           && std::abs (actual.getGreen() - e.getGreen()) <= tolerance && std::abs (actual.getBlue() - e.getBlue()) <= tolerance;
+}
 }
 
 TEST (IconButtonDrawing, LabelStylePill)
@@ -64,14 +64,15 @@ TEST (IconButtonDrawing, LabelStylePill)
     button.setLabel ("Save");
     button.setSize (120, 30);
 
-    const std::pair<std::pair<bool, bool>, juce::uint32> faces[] = {
-        { { false, false }, 0xff181e24 }, { { true, false }, 0xff30363b }, { { true, true }, 0xff3b4045 } };
+    const std::pair<std::pair<bool, bool>, juce::uint32> faces[] = { { { false, false }, 0xff181e24 },
+                                                                     { { true, false }, 0xff30363b },
+                                                                     { { true, true }, 0xff3b4045 } };
 
     for (const auto& [state, colour] : faces)
     {
         const auto image = paintButton (button, state.first, state.second);
-        EXPECT_TRUE (near (image.getPixelAt (10, 15), colour)) << std::hex << colour;  // face, left of the text
-        EXPECT_TRUE (near (image.getPixelAt (60, 0), 0xff384452, 140)) << "outline";   // half-pixel line
+        EXPECT_TRUE (near (image.getPixelAt (10, 15), colour)) << std::hex << colour; // face, left of the text
+        EXPECT_TRUE (near (image.getPixelAt (60, 0), 0xff384452, 140)) << "outline"; // half-pixel line
         EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner";
         EXPECT_GT (inkedPixels (image, { 46, 5, 60, 20 }), 0);
     }
@@ -247,8 +248,9 @@ TEST (DialogDrawing, ButtonFacesAndFonts)
     juce::TextButton button ("OK");
     button.setSize (80, 30);
 
-    const std::pair<std::pair<bool, bool>, juce::uint32> faces[] = {
-        { { false, false }, 0xff181e24 }, { { true, false }, 0xff30363b }, { { false, true }, 0xff3b4045 } };
+    const std::pair<std::pair<bool, bool>, juce::uint32> faces[] = { { { false, false }, 0xff181e24 },
+                                                                     { { true, false }, 0xff30363b },
+                                                                     { { false, true }, 0xff3b4045 } };
 
     for (const auto& [state, colour] : faces)
     {

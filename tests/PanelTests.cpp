@@ -13,39 +13,39 @@
 
 namespace
 {
-    using R = juce::Rectangle<float>;
-    using RI = juce::Rectangle<int>;
+using R = juce::Rectangle<float>;
+using RI = juce::Rectangle<int>;
 
-    void expectRect (R actual, R expected, const char* what, float tolerance = 0.001f)
+void expectRect (R actual, R expected, const char* what, float tolerance = 0.001f)
+{
+    EXPECT_NEAR (actual.getX(), expected.getX(), tolerance) << what;
+    EXPECT_NEAR (actual.getY(), expected.getY(), tolerance) << what;
+    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), tolerance) << what;
+    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), tolerance) << what;
+}
+
+struct PanelFixture : ::testing::Test
+{
+    PanelFixture() { panel.setSize (1000, 600); }
+
+    float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
+
+    juce::Image render()
     {
-        EXPECT_NEAR (actual.getX(), expected.getX(), tolerance) << what;
-        EXPECT_NEAR (actual.getY(), expected.getY(), tolerance) << what;
-        EXPECT_NEAR (actual.getWidth(), expected.getWidth(), tolerance) << what;
-        EXPECT_NEAR (actual.getHeight(), expected.getHeight(), tolerance) << what;
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, true);
+        return image;
     }
 
-    struct PanelFixture : ::testing::Test
-    {
-        PanelFixture() { panel.setSize (1000, 600); }
+    VantrelAudioProcessor processor;
+    VantrelGUI panel { processor };
+};
 
-        float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
-
-        juce::Image render()
-        {
-            juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
-            juce::Graphics g (image);
-            panel.paintEntireComponent (g, true);
-            return image;
-        }
-
-        VantrelAudioProcessor processor;
-        VantrelGUI panel { processor };
-    };
-
-    int colourDistance (juce::Colour a, juce::Colour b)
-    {
-        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
-    }
+int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+}
 }
 
 TEST (PanelLayoutMaths, WorkedExampleAt1000x600)
@@ -68,7 +68,7 @@ TEST (PanelLayoutMaths, WorkedExampleAt1000x600)
     for (size_t i = 0; i < 4; ++i)
         expectRect (l.knobCellBounds[3 + i], { stripX[i], 416.915f, 102.948f, 110.735f }, "strip cell");
 
-    const RI knobs[] = { { 51, 122, 92, 92 }, { 52, 264, 91, 91 }, { 52, 405, 91, 91 }, { 237, 434, 82, 82 },
+    const RI knobs[] = { { 51, 122, 92, 92 },  { 52, 264, 91, 91 },  { 52, 405, 91, 91 }, { 237, 434, 82, 82 },
                          { 366, 434, 82, 82 }, { 494, 434, 82, 82 }, { 623, 434, 82, 82 } };
 
     for (size_t i = 0; i < 7; ++i)
@@ -108,22 +108,22 @@ TEST (PanelLayoutMaths, WideShortPanelKeepsKnobsRoundAndInTheirCells)
 
 namespace
 {
-    // The main panel of an editor window of this width, at the window's fixed proportions.
-    juce::Point<int> panelSizeForWindowWidth (int width)
-    {
-        const auto height = vantrel::nearest ((double) width / (double) vantrel::WindowSizing::Settings {}.aspectRatio);
-        return { width, height - vantrel::WindowSizing::menuBarHeight (height) };
-    }
+// The main panel of an editor window of this width, at the window's fixed proportions.
+juce::Point<int> panelSizeForWindowWidth (int width)
+{
+    const auto height = vantrel::nearest ((double) width / (double) vantrel::WindowSizing::Settings {}.aspectRatio);
+    return { width, height - vantrel::WindowSizing::menuBarHeight (height) };
+}
 
-    std::vector<juce::Point<int>> panelSizesOfEveryWindow()
-    {
-        std::vector<juce::Point<int>> sizes { { 400, 248 - vantrel::WindowSizing::menuBarHeight (248) } }; // one fixed size below 500
+std::vector<juce::Point<int>> panelSizesOfEveryWindow()
+{
+    std::vector<juce::Point<int>> sizes { { 400, 248 - vantrel::WindowSizing::menuBarHeight (248) } }; // one fixed size below 500
 
-        for (int width = 500; width <= 1700; width += 25)
-            sizes.push_back (panelSizeForWindowWidth (width));
+    for (int width = 500; width <= 1700; width += 25)
+        sizes.push_back (panelSizeForWindowWidth (width));
 
-        return sizes;
-    }
+    return sizes;
+}
 }
 
 TEST (PanelLayoutMaths, EverySizeOfTheWindowKeepsEveryControlReachableAndEveryTextWhole)
@@ -174,8 +174,7 @@ TEST (PanelLayoutMaths, EverySizeOfTheWindowKeepsEveryControlReachableAndEveryTe
             // A caption's capitals end on their baseline, above the knob's body (which starts 8 %
             // of the knob's width below its top).
             const auto bodyTop = (float) l.knobs[i].getY() + 0.08f * (float) l.knobs[i].getWidth();
-            EXPECT_LT (vantrel::PanelLayout::captionBaseline (l.captionBoxes[i], l.captionFontHeight), bodyTop)
-                << at << "caption " << i;
+            EXPECT_LT (vantrel::PanelLayout::captionBaseline (l.captionBoxes[i], l.captionFontHeight), bodyTop) << at << "caption " << i;
         }
 
         // The time axis: its labels never run into each other, and both ends are always there.
@@ -220,9 +219,8 @@ TEST (PanelLayoutMaths, LargerPanelsKeepTheirLayout)
 TEST (ValueLabels, FormatsValuesWithTheirUnits)
 {
     const std::tuple<const char*, float, const char*> cases[] = {
-        { "Attack", 5.0f, "+5.0 dB" }, { "Sustain", 0.0f, "0.0 dB" }, { "Output", -2.5f, "-2.5 dB" },
-        { "Attack", 0.04f, "+0.0 dB" }, { "Attack", -0.04f, "-0.0 dB" }, { "Sensitivity", 60.0f, "60.0%" },
-        { "Mix", 100.0f, "100.0%" }, { "Other", 7.0f, "7.0" },
+        { "Attack", 5.0f, "+5.0 dB" },   { "Sustain", 0.0f, "0.0 dB" },     { "Output", -2.5f, "-2.5 dB" }, { "Attack", 0.04f, "+0.0 dB" },
+        { "Attack", -0.04f, "-0.0 dB" }, { "Sensitivity", 60.0f, "60.0%" }, { "Mix", 100.0f, "100.0%" },    { "Other", 7.0f, "7.0" },
     };
 
     for (auto [name, v, text] : cases)
@@ -231,10 +229,17 @@ TEST (ValueLabels, FormatsValuesWithTheirUnits)
 
 TEST_F (PanelFixture, TypedValuesCommitToTheKnobs)
 {
-    struct Case { juce::Slider* knob; const char* id; const char* typed; float expected; const char* shown; };
+    struct Case
+    {
+        juce::Slider* knob;
+        const char* id;
+        const char* typed;
+        float expected;
+        const char* shown;
+    };
     const Case cases[] = {
         { &panel.attackSlider, "attack", "+3 dB", 3.0f, "+3.0 dB" },
-        { &panel.attackSlider, "attack", "3db", 3.0f, "+3.0 dB" },   // "db" is not cut, but 'd' ends the number
+        { &panel.attackSlider, "attack", "3db", 3.0f, "+3.0 dB" }, // "db" is not cut, but 'd' ends the number
         { &panel.attackSlider, "attack", "-20", -12.0f, "-12.0 dB" },
         { &panel.mixSlider, "mix", "50%", 50.0f, "50.0%" },
         { &panel.mixSlider, "mix", "150", 100.0f, "100.0%" },
@@ -362,10 +367,12 @@ TEST (ResponseDisplayModel, WorkedExampleWithDefaults)
     EXPECT_NEAR (m.scale, 79.49016f, 1e-3f);
     EXPECT_NEAR (m.clipY, 244.0345f, 1e-3f);
 
-    const std::pair<size_t, juce::Point<float>> dry[] = { { 0, { 38, 165.339f } }, { 1, { 40.745f, 171.924f } },
-                                                          { 2, { 43.491f, 184.284f } }, { 220, { 642, 280.187f } } };
-    const std::pair<size_t, juce::Point<float>> shaped[] = { { 0, { 38, 117.564f } }, { 1, { 40.745f, 124.174f } },
-                                                             { 2, { 43.491f, 136.667f } }, { 220, { 642, 279.42f } } };
+    const std::pair<size_t, juce::Point<float>> dry[] = {
+        { 0, { 38, 165.339f } }, { 1, { 40.745f, 171.924f } }, { 2, { 43.491f, 184.284f } }, { 220, { 642, 280.187f } }
+    };
+    const std::pair<size_t, juce::Point<float>> shaped[] = {
+        { 0, { 38, 117.564f } }, { 1, { 40.745f, 124.174f } }, { 2, { 43.491f, 136.667f } }, { 220, { 642, 279.42f } }
+    };
 
     for (auto [i, p] : dry)
     {
@@ -452,7 +459,7 @@ TEST (MeterDrawing, WorkedExamples)
 TEST_F (PanelFixture, PaintedPixelsShowMetersButtonsAndPowerState)
 {
     panel.timerCallback();
-    processor.inputLevelLeft = 1.0f;   // mean of 1 and 0: 0.5
+    processor.inputLevelLeft = 1.0f; // mean of 1 and 0: 0.5
     processor.inputLevelRight = 0.0f;
     processor.outputLevelLeft = 1.0f;
     processor.outputLevelRight = 1.0f;
@@ -482,10 +489,12 @@ TEST_F (PanelFixture, PaintedPixelsShowMetersButtonsAndPowerState)
 
     // Power off: frames dim, meters grey, the display shows only its outline and plot.
     const auto& l = panel.getLayout();
-    const auto frameX = (int) l.rightColumnBounds.getCentreX(), frameY = (int) std::floor (l.rightColumnBounds.getY()); // the row the 1-pixel line covers most
+    const auto frameX = (int) l.rightColumnBounds.getCentreX(),
+               frameY = (int) std::floor (l.rightColumnBounds.getY()); // the row the 1-pixel line covers most
     const auto frameOn = image.getPixelAt (frameX, frameY);
     const auto plot = vantrel::ResponseModel::compute (l.responseDisplayBounds, {}).plot;
-    const juce::Point<int> inShapedArea ((int) (plot.getX() + 0.05f * plot.getWidth()), (int) (plot.getBottom() - 0.25f * plot.getHeight()));
+    const juce::Point<int> inShapedArea ((int) (plot.getX() + 0.05f * plot.getWidth()),
+                                         (int) (plot.getBottom() - 0.25f * plot.getHeight()));
     EXPECT_GT (colourDistance (image.getPixelAt (inShapedArea.x, inShapedArea.y), juce::Colour (0xff10121a)), 60);
 
     processor.setParamValue ("power", 0.0f);
@@ -516,8 +525,8 @@ TEST_F (PanelFixture, TheSmallestWindowsShowTheLowestButtonsAndWholeLabels)
 
     for (auto width : { 400, 500 })
     {
-        const auto size = width == 400 ? juce::Point<int> (400, 248 - vantrel::WindowSizing::menuBarHeight (248))
-                                       : panelSizeForWindowWidth (width);
+        const auto size =
+            width == 400 ? juce::Point<int> (400, 248 - vantrel::WindowSizing::menuBarHeight (248)) : panelSizeForWindowWidth (width);
         panel.setSize (size.x, size.y);
         panel.timerCallback();
         const auto image = render();
@@ -605,8 +614,8 @@ TEST_F (PanelFixture, WholePanelMatchesTheReferenceImage)
     panel.timerCallback();
     const auto image = render();
     // Text is drawn differently by each framework version, so each has its own reference.
-    const auto reference = juce::File (VANTREL_FIXTURES_DIR)
-                               .getChildFile ("panel_1000x600_default_juce" + juce::String (JUCE_MAJOR_VERSION) + ".png");
+    const auto reference =
+        juce::File (VANTREL_FIXTURES_DIR).getChildFile ("panel_1000x600_default_juce" + juce::String (JUCE_MAJOR_VERSION) + ".png");
 
     if (juce::SystemStats::getEnvironmentVariable ("VANTREL_REGENERATE_REFERENCE", {}) == "1")
     {

@@ -14,118 +14,122 @@ using namespace vantrel::test;
 
 namespace
 {
-    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
-    const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
-    const juce::String arrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe"));
+const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+const juce::String arrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe"));
 
-    /** A preset store in memory that records every change and fails the renames it is told to. */
-    struct FakePresetStore : PresettableProcessor
+/** A preset store in memory that records every change and fails the renames it is told to. */
+struct FakePresetStore : PresettableProcessor
+{
+    juce::StringArray getFactoryPresetNames() const override { return {}; }
+    juce::StringArray getUserPresetNames() const override { return names; }
+    void applyFactoryPreset (const juce::String&) override {}
+    bool saveUserPreset (const juce::String&) override { return false; }
+    bool loadUserPreset (const juce::String&) override { return false; }
+    juce::String getCurrentPresetName() const override { return current; }
+    juce::String getCurrentPresetDisplayName() const override { return current; }
+
+    juce::String findUserPresetReplacedBy (const juce::String& name) const override
     {
-        juce::StringArray getFactoryPresetNames() const override { return {}; }
-        juce::StringArray getUserPresetNames() const override { return names; }
-        void applyFactoryPreset (const juce::String&) override {}
-        bool saveUserPreset (const juce::String&) override { return false; }
-        bool loadUserPreset (const juce::String&) override { return false; }
-        juce::String getCurrentPresetName() const override { return current; }
-        juce::String getCurrentPresetDisplayName() const override { return current; }
+        for (const auto& stored : names)
+            if (stored.equalsIgnoreCase (name.trim()))
+                return stored;
 
-        juce::String findUserPresetReplacedBy (const juce::String& name) const override
-        {
-            for (const auto& stored : names)
-                if (stored.equalsIgnoreCase (name.trim()))
-                    return stored;
+        return {};
+    }
+    bool isCurrentPresetUser() const override { return currentIsUser; }
 
-            return {};
-        }
-        bool isCurrentPresetUser() const override { return currentIsUser; }
-
-        bool deleteUserPreset (const juce::String& name) override
-        {
-            log.add ("delete " + name);
-            const auto had = names.contains (name);
-            names.removeString (name);
-            return had;
-        }
-
-        bool renameUserPreset (const juce::String& from, const juce::String& to) override
-        {
-            const auto call = "rename " + from + " > " + to;
-            log.add (call);
-
-            if (failing.contains (call) || ! names.contains (from))
-                return false;
-
-            names.set (names.indexOf (from), to);
-            return true;
-        }
-
-        juce::StringArray names, failing, log;
-        juce::String current;
-        bool currentIsUser = false;
-    };
-
-    struct Dialogs : ::testing::Test
+    bool deleteUserPreset (const juce::String& name) override
     {
-        Dialogs() { editor.setSize (1056, 656); }
-        ~Dialogs() override { dismissAllDialogs(); }
+        log.add ("delete " + name);
+        const auto had = names.contains (name);
+        names.removeString (name);
+        return had;
+    }
 
-        MenuBar& bar() { return editor.getMenuBar(); }
-        float attack() { return processor.parameterState.getRawParameterValue ("attack")->load(); }
+    bool renameUserPreset (const juce::String& from, const juce::String& to) override
+    {
+        const auto call = "rename " + from + " > " + to;
+        log.add (call);
 
-        void saveWithAttack (const juce::String& name, float value)
-        {
-            processor.setParamValue ("attack", value);
-            ASSERT_TRUE (processor.saveUserPreset (name));
-        }
+        if (failing.contains (call) || ! names.contains (from))
+            return false;
 
-        float storedAttack (const juce::String& name)
-        {
-            VantrelAudioProcessor reader;
-            EXPECT_TRUE (reader.loadUserPreset (name)) << name;
-            return reader.parameterState.getRawParameterValue ("attack")->load();
-        }
+        names.set (names.indexOf (from), to);
+        return true;
+    }
 
-        /** Saves through the prompt as a user would: "Save", a typed name, Return. */
-        void saveThroughPrompt (const juce::String& name)
-        {
-            bar().showSavePresetDialog();
-            answerNamePrompt (name);
-        }
+    juce::StringArray names, failing, log;
+    juce::String current;
+    bool currentIsUser = false;
+};
 
-        /** Types into the open name prompt and presses Return there. */
-        void answerNamePrompt (const juce::String& name)
-        {
-            auto* prompt = openDialog();
-            ASSERT_NE (prompt, nullptr);
-            auto* field = prompt->getTextEditor ("presetName");
-            ASSERT_NE (field, nullptr);
-            typeInto (*field, name);
-            pressKey (*field, returnKey);
-        }
+struct Dialogs : ::testing::Test
+{
+    Dialogs() { editor.setSize (1056, 656); }
+    ~Dialogs() override { dismissAllDialogs(); }
 
-        void expectSuccess (const juce::String& message)
-        {
-            auto* dialog = openDialog();
-            ASSERT_NE (dialog, nullptr) << "no success message";
-            EXPECT_EQ (dialog->getName(), "Success");
-            EXPECT_EQ (dialogMessage (*dialog), message);
-            EXPECT_EQ (buttonTexts (*dialog), juce::StringArray ("OK"));
-            pressKey (*dialog, returnKey);
-            EXPECT_EQ (openDialog(), nullptr);
-        }
+    MenuBar& bar() { return editor.getMenuBar(); }
+    float attack() { return processor.parameterState.getRawParameterValue ("attack")->load(); }
 
-        TempHome home;
-        VantrelAudioProcessor processor;
-        VantrelAudioProcessorEditor editor { processor };
-    };
+    void saveWithAttack (const juce::String& name, float value)
+    {
+        processor.setParamValue ("attack", value);
+        ASSERT_TRUE (processor.saveUserPreset (name));
+    }
+
+    float storedAttack (const juce::String& name)
+    {
+        VantrelAudioProcessor reader;
+        EXPECT_TRUE (reader.loadUserPreset (name)) << name;
+        return reader.parameterState.getRawParameterValue ("attack")->load();
+    }
+
+    /** Saves through the prompt as a user would: "Save", a typed name, Return. */
+    void saveThroughPrompt (const juce::String& name)
+    {
+        bar().showSavePresetDialog();
+        answerNamePrompt (name);
+    }
+
+    /** Types into the open name prompt and presses Return there. */
+    void answerNamePrompt (const juce::String& name)
+    {
+        auto* prompt = openDialog();
+        ASSERT_NE (prompt, nullptr);
+        auto* field = prompt->getTextEditor ("presetName");
+        ASSERT_NE (field, nullptr);
+        typeInto (*field, name);
+        pressKey (*field, returnKey);
+    }
+
+    void expectSuccess (const juce::String& message)
+    {
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr) << "no success message";
+        EXPECT_EQ (dialog->getName(), "Success");
+        EXPECT_EQ (dialogMessage (*dialog), message);
+        EXPECT_EQ (buttonTexts (*dialog), juce::StringArray ("OK"));
+        pressKey (*dialog, returnKey);
+        EXPECT_EQ (openDialog(), nullptr);
+    }
+
+    TempHome home;
+    VantrelAudioProcessor processor;
+    VantrelAudioProcessorEditor editor { processor };
+};
 }
 
 TEST_F (Dialogs, SavePromptProposesAFreeDefaultName)
 {
-    struct Case { std::vector<const char*> existing; const char* proposed; };
+    struct Case
+    {
+        std::vector<const char*> existing;
+        const char* proposed;
+    };
     const Case cases[] = {
         { {}, "MyPreset" },
-        { { "mypreset" }, "MyPreset1" },               // taken in other letter case
+        { { "mypreset" }, "MyPreset1" }, // taken in other letter case
         { { "MyPreset", "MYPRESET1" }, "MyPreset2" },
     };
 
@@ -274,14 +278,17 @@ TEST_F (Dialogs, AFailedSaveShowsNothingAndKeepsTheLabel)
 }
 
 // Needs the keyboard focus of the X display to itself (see tests/CMakeLists.txt).
-struct DialogFocus : Dialogs {};
+struct DialogFocus : Dialogs
+{
+};
 
 TEST_F (DialogFocus, TheButtonThatReturnWouldPressShowsThatItHasTheFocus)
 {
     bar().showSavePresetDialog();
     auto* prompt = openDialog();
     ASSERT_NE (prompt, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return prompt->getPeer() != nullptr && prompt->getTextEditor ("presetName")->hasKeyboardFocus (false); }));
+    ASSERT_TRUE (
+        pumpUntil ([&] { return prompt->getPeer() != nullptr && prompt->getTextEditor ("presetName")->hasKeyboardFocus (false); }));
     typeInto (*prompt->getTextEditor ("presetName"), "Tabbed");
 
     // Pixels of the text field's focus colour inside each button, as the window paints them.
@@ -500,8 +507,11 @@ TEST_F (Dialogs, LongNamesAreShortenedSoEveryDialogShowsItsTitleAndWholeMessage)
 
         const std::function<void()> openers[] = {
             [&] { bar().confirmDeletePreset (name); },
-            [&] { bar().showSuccessMessage ("Success", [&] (MenuBar::NameShortener show)
-                                            { return "Preset \"" + show (name) + "\" was renamed to \"" + show (name + "2") + "\"."; }); },
+            [&]
+            {
+                bar().showSuccessMessage ("Success", [&] (MenuBar::NameShortener show)
+                                          { return "Preset \"" + show (name) + "\" was renamed to \"" + show (name + "2") + "\"."; });
+            },
         };
 
         for (const auto& open : openers)
@@ -540,7 +550,10 @@ TEST_F (Dialogs, SuccessMessageClosesItselfAfterThreeSeconds)
 
 TEST_F (Dialogs, DialogsFitTheEditorAndAreCentredOverIt)
 {
-    struct Case { int editorW, editorH; };
+    struct Case
+    {
+        int editorW, editorH;
+    };
     const Case cases[] = { { 1056, 656 }, { 322, 200 }, { 300, 150 } };
 
     for (const auto& c : cases)
@@ -609,8 +622,8 @@ TEST_F (Dialogs, EveryDialogIsCentredOnScreenAfterThePresetMenuWasOpenedAndClose
             // Where the window really is, as the window system reports it.
             const auto centre = editor.getScreenBounds().getCentre();
             EXPECT_LE ((peer->getBounds().getCentre() - centre).getDistanceFromOrigin(), 2)
-                << what << (movedOnMapping ? " (moved)" : "") << " at " << peer->getBounds().toString()
-                << ", editor centre " << centre.toString();
+                << what << (movedOnMapping ? " (moved)" : "") << " at " << peer->getBounds().toString() << ", editor centre "
+                << centre.toString();
 
             dismissAllDialogs();
         }

@@ -17,35 +17,35 @@
 
 namespace
 {
-    class PresetStore : public ::testing::Test
+class PresetStore : public ::testing::Test
+{
+protected:
+    vantrel::test::TempHome home;
+    PresetManager store;
+
+    juce::ValueTree someState (float attack)
     {
-    protected:
-        vantrel::test::TempHome home;
-        PresetManager store;
-
-        juce::ValueTree someState (float attack)
-        {
-            VantrelAudioProcessor processor;
-            processor.setParamValue ("attack", attack);
-            return processor.parameterState.copyState();
-        }
-    };
-
-    class ProcessorPresets : public ::testing::Test
-    {
-    protected:
-        float plain (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
-
-        juce::MemoryBlock state()
-        {
-            juce::MemoryBlock block;
-            processor.getStateInformation (block);
-            return block;
-        }
-
-        vantrel::test::TempHome home;
         VantrelAudioProcessor processor;
-    };
+        processor.setParamValue ("attack", attack);
+        return processor.parameterState.copyState();
+    }
+};
+
+class ProcessorPresets : public ::testing::Test
+{
+protected:
+    float plain (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
+
+    juce::MemoryBlock state()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    vantrel::test::TempHome home;
+    VantrelAudioProcessor processor;
+};
 }
 
 TEST_F (PresetStore, FreshStoreIsEmptyAndTheFirstSaveCreatesTheFolders)
@@ -65,15 +65,24 @@ TEST_F (PresetStore, FreshStoreIsEmptyAndTheFirstSaveCreatesTheFolders)
 TEST_F (PresetStore, FileNamesAreFilteredAndStayInsideTheFolder)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "My Preset", "My Preset.xml" },        { "  padded  ", "padded.xml" },
-        { "   ", "Preset.xml" },                 { "", "Preset.xml" },
-        { "!!!", "Preset.xml" },                 { "a/b", "ab.xml" },
-        { "../../etc/passwd", "etcpasswd.xml" }, { "..", "Preset.xml" },
-        { ".hidden", "hidden.xml" },             { "x !", "x.xml" },
-        { ". Kick .", "Kick.xml" },              { "\xe2\x98\x85 Fav", "Fav.xml" },
-        { "Kick \xf0\x9f\x94\xa5", "Kick.xml" },   { "\xe6\x97\xa5\xe6\x9c\xac", "Preset.xml" },
-        { "Caf\xc3\xa9 Kick", "Caf Kick.xml" },  { "C:\\Windows\\evil", "CWindowsevil.xml" },
-        { "tab\there", "tabhere.xml" },          { "snare_02-b", "snare_02-b.xml" },
+        { "My Preset", "My Preset.xml" },
+        { "  padded  ", "padded.xml" },
+        { "   ", "Preset.xml" },
+        { "", "Preset.xml" },
+        { "!!!", "Preset.xml" },
+        { "a/b", "ab.xml" },
+        { "../../etc/passwd", "etcpasswd.xml" },
+        { "..", "Preset.xml" },
+        { ".hidden", "hidden.xml" },
+        { "x !", "x.xml" },
+        { ". Kick .", "Kick.xml" },
+        { "\xe2\x98\x85 Fav", "Fav.xml" },
+        { "Kick \xf0\x9f\x94\xa5", "Kick.xml" },
+        { "\xe6\x97\xa5\xe6\x9c\xac", "Preset.xml" },
+        { "Caf\xc3\xa9 Kick", "Caf Kick.xml" },
+        { "C:\\Windows\\evil", "CWindowsevil.xml" },
+        { "tab\there", "tabhere.xml" },
+        { "snare_02-b", "snare_02-b.xml" },
     };
 
     for (auto [name, fileName] : cases)
@@ -161,7 +170,11 @@ TEST_F (PresetStore, RenameNeverOverwrites)
 
 TEST_F (PresetStore, SavedTextMatchesTheCommittedFixtures)
 {
-    struct Case { const char* preset; const char* fixture; };
+    struct Case
+    {
+        const char* preset;
+        const char* fixture;
+    };
     const Case cases[] = { { nullptr, "preset_default.xml" }, { "Bass Knock", "preset_bass_knock.xml" } };
 
     for (const auto& c : cases)
@@ -212,16 +225,15 @@ TEST_F (ProcessorPresets, FactoryPresetsApplyAndTrackTheModifiedMarker)
 {
     EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
     EXPECT_FALSE (processor.isCurrentPresetUser());
-    EXPECT_EQ (processor.getFactoryPresetNames(),
-               juce::StringArray ({ "Punchy Kicks", "Snare Snap", "Loop Tightener", "Bass Knock",
-                                    "Smooth Rooms", "Aggro Parallel", "Tame Pokey", "Guitar Push" }));
+    EXPECT_EQ (processor.getFactoryPresetNames(), juce::StringArray ({ "Punchy Kicks", "Snare Snap", "Loop Tightener", "Bass Knock",
+                                                                       "Smooth Rooms", "Aggro Parallel", "Tame Pokey", "Guitar Push" }));
 
     processor.setParamValue ("power", 0.0f);
     processor.applyFactoryPreset ("Bass Knock");
 
     const std::pair<const char*, float> expected[] = {
-        { "power", 1 }, { "mode", 0 }, { "attack", 5.5f }, { "sustain", 1 }, { "sensitivity", 68 },
-        { "focus", 0 }, { "punch", 30 }, { "clip", 12 }, { "mix", 100 }, { "output", 0.8f },
+        { "power", 1 }, { "mode", 0 },   { "attack", 5.5f }, { "sustain", 1 }, { "sensitivity", 68 },
+        { "focus", 0 }, { "punch", 30 }, { "clip", 12 },     { "mix", 100 },   { "output", 0.8f },
     };
 
     for (auto [id, value] : expected)
@@ -329,8 +341,10 @@ TEST_F (ProcessorPresets, BrokenPresetFilesChangeNothing)
         { "Laughs", "<?xml version=\"1.0\"?><!DOCTYPE l [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
                     "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
                     "<PARAMETERS uiCurrentPresetName=\"&d;&d;&d;&d;&d;&d;&d;&d;\"/>" },
-        { "External", "<?xml version=\"1.0\"?><!DOCTYPE p SYSTEM \"/etc/passwd\"><PARAMETERS><PARAM id=\"attack\" value=\"&x;\"/></PARAMETERS>" },
-        { "SecondDeclaration", "<?xml version=\"1.0\"?>\n<?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>" },
+        { "External",
+          "<?xml version=\"1.0\"?><!DOCTYPE p SYSTEM \"/etc/passwd\"><PARAMETERS><PARAM id=\"attack\" value=\"&x;\"/></PARAMETERS>" },
+        { "SecondDeclaration",
+          "<?xml version=\"1.0\"?>\n<?xml version=\"1.0\"?><PARAMETERS><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>" },
         { "Instruction", "<PARAMETERS><?pi x?>text<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>" },
         { "CData", "<PARAMETERS><![CDATA[<PARAM id=\"attack\" value=\"1\"/>]]></PARAMETERS>" },
         { "OpenComment", "<PARAMETERS><!-- never closed <PARAM id=\"attack\" value=\"1\"/></PARAMETERS>" },
@@ -391,13 +405,13 @@ TEST_F (PresetStore, EveryKindOfNameIsSavedListedLoadedRenamedAndDeleted)
 
     // Typed name, and the name it is listed and reached under.
     const std::pair<juce::String, juce::String> cases[] = {
-        { "x !", "x" },                                                      // dropped at the end
-        { juce::CharPointer_UTF8 ("\xe2\x98\x85 Fav"), "Fav" },              // at the start
-        { ". Kick .", "Kick" },                                              // at both ends
-        { juce::CharPointer_UTF8 ("Kick \xf0\x9f\x94\xa5"), "Kick" },       // emoji
-        { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"), "Preset" },           // all dropped
-        { juce::CharPointer_UTF8 ("\xd0\x91\xd0\xb0\xd1\x81 \xce\x92"), "Preset" },             // Cyrillic, Greek
-        { longest, longest },                                                // the longest name
+        { "x !", "x" }, // dropped at the end
+        { juce::CharPointer_UTF8 ("\xe2\x98\x85 Fav"), "Fav" }, // at the start
+        { ". Kick .", "Kick" }, // at both ends
+        { juce::CharPointer_UTF8 ("Kick \xf0\x9f\x94\xa5"), "Kick" }, // emoji
+        { juce::CharPointer_UTF8 ("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"), "Preset" }, // all dropped
+        { juce::CharPointer_UTF8 ("\xd0\x91\xd0\xb0\xd1\x81 \xce\x92"), "Preset" }, // Cyrillic, Greek
+        { longest, longest }, // the longest name
         { "!" + longest + "!", longest },
     };
 
@@ -514,7 +528,7 @@ TEST_F (PresetStore, PipesDevicesSocketsAndBrokenLinksAreNeitherListedNorWaitedO
 
     using Load = VantrelAudioProcessor::UserPresetLoad;
     const std::pair<const char*, Load> cases[] = {
-        { "Pipe", Load::notARegularFile }, { "Zero", Load::notARegularFile }, { "Loop", Load::notARegularFile },
+        { "Pipe", Load::notARegularFile }, { "Zero", Load::notARegularFile },   { "Loop", Load::notARegularFile },
         { "Gone", Load::notARegularFile }, { "Socket", Load::notARegularFile }, { "Missing", Load::notFound },
     };
 
@@ -542,14 +556,15 @@ TEST_F (PresetStore, AListingNeverShowsASavesTemporaryFile)
 
     // Another instance saving over and over while this one lists the folder.
     std::atomic<bool> stop { false };
-    std::thread writer ([&]
-    {
-        PresetManager other;
-        const auto state = someState (2.0f);
+    std::thread writer (
+        [&]
+        {
+            PresetManager other;
+            const auto state = someState (2.0f);
 
-        while (! stop.load())
-            other.savePreset ("Kick", state);
-    });
+            while (! stop.load())
+                other.savePreset ("Kick", state);
+        });
 
     int strangers = 0;
 

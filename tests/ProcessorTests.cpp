@@ -14,57 +14,51 @@
 
 namespace
 {
-    using Layout = juce::AudioProcessor::BusesLayout;
+using Layout = juce::AudioProcessor::BusesLayout;
 
-    Layout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+Layout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    Layout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+struct PreparedProcessor
+{
+    explicit PreparedProcessor (int numChannels = 2, double rate = 48000.0, int block = 512)
     {
-        Layout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return layout;
+        const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+        EXPECT_TRUE (processor.setBusesLayout (layoutOf (set, set)));
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
     }
 
-    struct PreparedProcessor
+    void run (juce::AudioBuffer<float>& buffer, int blockSize)
     {
-        explicit PreparedProcessor (int numChannels = 2, double rate = 48000.0, int block = 512)
+        juce::MidiBuffer midi;
+
+        for (int pos = 0; pos < buffer.getNumSamples(); pos += blockSize)
         {
-            const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-            EXPECT_TRUE (processor.setBusesLayout (layoutOf (set, set)));
-            processor.setRateAndBufferSizeDetails (rate, block);
-            processor.prepareToPlay (rate, block);
+            const auto n = std::min (blockSize, buffer.getNumSamples() - pos);
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), pos, n);
+            processor.processBlock (view, midi);
         }
-
-        void run (juce::AudioBuffer<float>& buffer, int blockSize)
-        {
-            juce::MidiBuffer midi;
-
-            for (int pos = 0; pos < buffer.getNumSamples(); pos += blockSize)
-            {
-                const auto n = std::min (blockSize, buffer.getNumSamples() - pos);
-                juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), pos, n);
-                processor.processBlock (view, midi);
-            }
-        }
-
-        VantrelAudioProcessor processor;
-    };
-
-    float plain (VantrelAudioProcessor& p, const char* id)
-    {
-        return p.parameterState.getRawParameterValue (id)->load();
     }
 
-    struct HostNotifications : juce::AudioProcessorListener
-    {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            changes.push_back ({ index, value });
-        }
+    VantrelAudioProcessor processor;
+};
 
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+float plain (VantrelAudioProcessor& p, const char* id) { return p.parameterState.getRawParameterValue (id)->load(); }
 
-        std::vector<std::pair<int, float>> changes;
-    };
+struct HostNotifications : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.push_back ({ index, value }); }
+
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::vector<std::pair<int, float>> changes;
+};
 }
 
 TEST (Parameters, TenInOrderWithTheirNamesRangesAndDefaults)
@@ -73,13 +67,23 @@ TEST (Parameters, TenInOrderWithTheirNamesRangesAndDefaults)
     const auto& params = processor.getParameters();
     ASSERT_EQ (params.size(), 10);
 
-    struct Expected { const char* id; const char* name; float start, end, defaultValue; };
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        float start, end, defaultValue;
+    };
     const Expected expected[] = {
-        { "power", "Power", 0, 1, 1 },           { "mode", "Mode", 0, 2, 1 },
-        { "attack", "Attack", -12, 12, 5 },      { "sustain", "Sustain", -12, 12, -2.5f },
-        { "sensitivity", "Sensitivity", 0, 100, 60 }, { "focus", "Focus", 0, 2, 1 },
-        { "punch", "Punch", 0, 100, 30 },        { "clip", "Clip", 0, 100, 25 },
-        { "mix", "Mix", 0, 100, 100 },           { "output", "Output", -12, 12, 0 },
+        { "power", "Power", 0, 1, 1 },
+        { "mode", "Mode", 0, 2, 1 },
+        { "attack", "Attack", -12, 12, 5 },
+        { "sustain", "Sustain", -12, 12, -2.5f },
+        { "sensitivity", "Sensitivity", 0, 100, 60 },
+        { "focus", "Focus", 0, 2, 1 },
+        { "punch", "Punch", 0, 100, 30 },
+        { "clip", "Clip", 0, 100, 25 },
+        { "mix", "Mix", 0, 100, 100 },
+        { "output", "Output", -12, 12, 0 },
     };
 
     for (int i = 0; i < 10; ++i)
@@ -142,8 +146,8 @@ TEST (Parameters, DefaultsAndFactoryPresetsHoldTheNearestFloatToTheirValues)
     for (const auto& preset : vantrel::factoryPresets())
     {
         processor.applyFactoryPreset (preset.name);
-        EXPECT_EQ (valuesNow(), (Row { 1, preset.mode, preset.attack, preset.sustain, preset.sensitivity,
-                                       preset.focus, preset.punch, preset.clip, preset.mix, preset.output }))
+        EXPECT_EQ (valuesNow(), (Row { 1, preset.mode, preset.attack, preset.sustain, preset.sensitivity, preset.focus, preset.punch,
+                                       preset.clip, preset.mix, preset.output }))
             << preset.name;
     }
 
@@ -300,9 +304,12 @@ TEST (Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
 {
     using S = juce::AudioChannelSet;
     const std::tuple<S, S, bool> cases[] = {
-        { S::mono(), S::mono(), true },       { S::stereo(), S::stereo(), true },
-        { S::stereo(), S::mono(), false },    { S::mono(), S::stereo(), false },
-        { S::create5point1(), S::create5point1(), false }, { S::disabled(), S::stereo(), false },
+        { S::mono(), S::mono(), true },
+        { S::stereo(), S::stereo(), true },
+        { S::stereo(), S::mono(), false },
+        { S::mono(), S::stereo(), false },
+        { S::create5point1(), S::create5point1(), false },
+        { S::disabled(), S::stereo(), false },
     };
 
     for (const auto& [in, out, accepted] : cases)

@@ -14,98 +14,98 @@ using namespace vantrel::test;
 
 namespace
 {
-    /** Runs xdotool with the arguments while the message loop keeps running; true when it
+/** Runs xdotool with the arguments while the message loop keeps running; true when it
         succeeded. */
-    bool xdotool (const juce::StringArray& arguments)
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command ("xdotool");
+    command.addArray (arguments);
+    juce::ChildProcess process;
+
+    if (! process.start (command, 0))
+        return false;
+
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+
+    while (process.isRunning() && juce::Time::getMillisecondCounter() < end)
+        pump (5);
+
+    return ! process.isRunning() && process.getExitCode() == 0;
+}
+
+// The editor in a top-level window with the window manager's frame, as the standalone
+// app shows it.
+struct EditorWindow : ::testing::Test
+{
+    EditorWindow()
     {
-        juce::StringArray command ("xdotool");
-        command.addArray (arguments);
-        juce::ChildProcess process;
+        const auto size = editor->getLocalBounds();
+        window.setUsingNativeTitleBar (true);
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (40, 40);
+        window.setVisible (true);
+        window.toFront (true);
+        pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; });
+        pump (300); // mapped and placed by the window manager
 
-        if (! process.start (command, 0))
-            return false;
-
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-        while (process.isRunning() && juce::Time::getMillisecondCounter() < end)
-            pump (5);
-
-        return ! process.isRunning() && process.getExitCode() == 0;
+        // On a busy machine the window system can hand a freshly mapped window a default
+        // size before the one asked for; the editor follows it, and clicks land elsewhere.
+        for (int attempt = 0; attempt < 5 && editor->getLocalBounds() != size; ++attempt)
+        {
+            window.setContentComponentSize (size.getWidth(), size.getHeight());
+            pump (300);
+        }
     }
 
-    // The editor in a top-level window with the window manager's frame, as the standalone
-    // app shows it.
-    struct EditorWindow : ::testing::Test
+    ~EditorWindow() override
     {
-        EditorWindow()
-        {
-            const auto size = editor->getLocalBounds();
-            window.setUsingNativeTitleBar (true);
-            window.setContentNonOwned (editor.get(), true);
-            window.setTopLeftPosition (40, 40);
-            window.setVisible (true);
-            window.toFront (true);
-            pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; });
-            pump (300); // mapped and placed by the window manager
+        dismissAllDialogs();
+        window.clearContentComponent();
+    }
 
-            // On a busy machine the window system can hand a freshly mapped window a default
-            // size before the one asked for; the editor follows it, and clicks land elsewhere.
-            for (int attempt = 0; attempt < 5 && editor->getLocalBounds() != size; ++attempt)
-            {
-                window.setContentComponentSize (size.getWidth(), size.getHeight());
-                pump (300);
-            }
-        }
+    MenuBar& bar() { return editor->getMenuBar(); }
 
-        ~EditorWindow() override
-        {
-            dismissAllDialogs();
-            window.clearContentComponent();
-        }
+    /** A popup menu of the bar's is on the screen. */
+    bool menuIsOpen()
+    {
+        auto& desktop = juce::Desktop::getInstance();
 
-        MenuBar& bar() { return editor->getMenuBar(); }
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* c = desktop.getComponent (i); c->isVisible() && &c->getLookAndFeel() == &bar().menuLookAndFeel)
+                return true;
 
-        /** A popup menu of the bar's is on the screen. */
-        bool menuIsOpen()
-        {
-            auto& desktop = juce::Desktop::getInstance();
+        return false;
+    }
+    VantrelGUI& panel() { return editor->getPanel(); }
+    float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
 
-            for (int i = 0; i < desktop.getNumComponents(); ++i)
-                if (auto* c = desktop.getComponent (i); c->isVisible() && &c->getLookAndFeel() == &bar().menuLookAndFeel)
-                    return true;
+    bool moveTo (juce::Point<int> screenPosition)
+    {
+        const auto moved = xdotool ({ "mousemove", juce::String (screenPosition.x), juce::String (screenPosition.y) });
+        pump (50); // the pointer's arrival, and the hover it brings
+        return moved;
+    }
 
-            return false;
-        }
-        VantrelGUI& panel() { return editor->getPanel(); }
-        float value (const char* id) { return processor.parameterState.getRawParameterValue (id)->load(); }
+    void clickAt (juce::Point<int> screenPosition, int clicks = 1)
+    {
+        ASSERT_TRUE (moveTo (screenPosition));
+        ASSERT_TRUE (xdotool ({ "click", "--repeat", juce::String (clicks), "--delay", "60", "1" }));
+        pump (150);
+    }
 
-        bool moveTo (juce::Point<int> screenPosition)
-        {
-            const auto moved = xdotool ({ "mousemove", juce::String (screenPosition.x), juce::String (screenPosition.y) });
-            pump (50); // the pointer's arrival, and the hover it brings
-            return moved;
-        }
+    void clickOn (juce::Component& c, int clicks = 1) { clickAt (c.getScreenBounds().getCentre(), clicks); }
 
-        void clickAt (juce::Point<int> screenPosition, int clicks = 1)
-        {
-            ASSERT_TRUE (moveTo (screenPosition));
-            ASSERT_TRUE (xdotool ({ "click", "--repeat", juce::String (clicks), "--delay", "60", "1" }));
-            pump (150);
-        }
+    void pressKeys (const juce::String& keys)
+    {
+        ASSERT_TRUE (xdotool ({ "key", "--delay", "60", keys }));
+        pump (150);
+    }
 
-        void clickOn (juce::Component& c, int clicks = 1) { clickAt (c.getScreenBounds().getCentre(), clicks); }
-
-        void pressKeys (const juce::String& keys)
-        {
-            ASSERT_TRUE (xdotool ({ "key", "--delay", "60", keys }));
-            pump (150);
-        }
-
-        TempHome home;
-        VantrelAudioProcessor processor;
-        std::unique_ptr<VantrelAudioProcessorEditor> editor { dynamic_cast<VantrelAudioProcessorEditor*> (processor.createEditor()) };
-        juce::DocumentWindow window { "Vantrel", juce::Colours::black, 0 };
-    };
+    TempHome home;
+    VantrelAudioProcessor processor;
+    std::unique_ptr<VantrelAudioProcessorEditor> editor { dynamic_cast<VantrelAudioProcessorEditor*> (processor.createEditor()) };
+    juce::DocumentWindow window { "Vantrel", juce::Colours::black, 0 };
+};
 }
 
 TEST_F (EditorWindow, ShortcutsKeepWorkingAfterTheBarsButtonsRanOutOfSteps)
@@ -158,31 +158,31 @@ TEST_F (EditorWindow, ADoubleClickOnAValueLabelSelectsTheWholeValueSoTypingRepla
 
 namespace
 {
-    /** Pixels of the editor as the screen shows it that differ clearly from the editor's own
+/** Pixels of the editor as the screen shows it that differ clearly from the editor's own
         fresh painting, as a share of all its pixels. */
-    double shareOfStalePixels (juce::Component& editor)
+double shareOfStalePixels (juce::Component& editor)
+{
+    const auto onScreen = captureScreen (editor.getScreenBounds());
+    const auto painted = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+    if (! onScreen.isValid() || onScreen.getBounds() != painted.getBounds())
+        return 1.0;
+
+    int stale = 0;
+
+    for (int y = 0; y < painted.getHeight(); ++y)
     {
-        const auto onScreen = captureScreen (editor.getScreenBounds());
-        const auto painted = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-
-        if (! onScreen.isValid() || onScreen.getBounds() != painted.getBounds())
-            return 1.0;
-
-        int stale = 0;
-
-        for (int y = 0; y < painted.getHeight(); ++y)
+        for (int x = 0; x < painted.getWidth(); ++x)
         {
-            for (int x = 0; x < painted.getWidth(); ++x)
-            {
-                const auto a = onScreen.getPixelAt (x, y), b = painted.getPixelAt (x, y);
-                const auto difference = std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                                    std::abs (a.getBlue() - b.getBlue()) });
-                stale += difference > 40 ? 1 : 0;
-            }
+            const auto a = onScreen.getPixelAt (x, y), b = painted.getPixelAt (x, y);
+            const auto difference = std::max (
+                { std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) });
+            stale += difference > 40 ? 1 : 0;
         }
-
-        return (double) stale / (double) (painted.getWidth() * painted.getHeight());
     }
+
+    return (double) stale / (double) (painted.getWidth() * painted.getHeight());
+}
 }
 
 TEST_F (EditorWindow, AClosedMenuLeavesNothingOfItselfOnAnIdleEditor)

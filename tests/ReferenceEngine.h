@@ -68,9 +68,8 @@ public:
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const float A = sm[0].getNextValue(), U = sm[1].getNextValue(), s = sm[2].getNextValue(),
-                        pu = sm[3].getNextValue(), k = sm[4].getNextValue(), w = sm[5].getNextValue(),
-                        G = sm[6].getNextValue(), P = sm[7].getNextValue();
+            const float A = sm[0].getNextValue(), U = sm[1].getNextValue(), s = sm[2].getNextValue(), pu = sm[3].getNextValue(),
+                        k = sm[4].getNextValue(), w = sm[5].getNextValue(), G = sm[6].getNextValue(), P = sm[7].getNextValue();
             const float Ks = 0.35f + 1.35f * s, Kd = 0.78f - 0.08f * pu, Km = 0.35f + 0.35f * pu, D = 1.0f + 4.0f * k;
 
             for (int c = 0; c < numChannels; ++c)
@@ -118,15 +117,18 @@ public:
     static int index (float v) { return (int) std::min (2.0f, std::max (0.0f, std::round (v))); }
 
 private:
-    float coefficient (float seconds) const
-    {
-        return (float) std::exp (-1.0 / std::max (1.0, (double) seconds * sampleRate));
-    }
+    float coefficient (float seconds) const { return (float) std::exp (-1.0 / std::max (1.0, (double) seconds * sampleRate)); }
 
     static void toTargets (const EngineParameters& p, float (&t)[8])
     {
-        t[0] = p.attack; t[1] = p.sustain; t[2] = p.sensitivity * 0.01f; t[3] = p.punch * 0.01f;
-        t[4] = p.clip * 0.01f; t[5] = p.mix * 0.01f; t[6] = dbToGain (p.output); t[7] = p.power >= 0.5f ? 1.0f : 0.0f;
+        t[0] = p.attack;
+        t[1] = p.sustain;
+        t[2] = p.sensitivity * 0.01f;
+        t[3] = p.punch * 0.01f;
+        t[4] = p.clip * 0.01f;
+        t[5] = p.mix * 0.01f;
+        t[6] = dbToGain (p.output);
+        t[7] = p.power >= 0.5f ? 1.0f : 0.0f;
     }
 
     double sampleRate = 44100.0;

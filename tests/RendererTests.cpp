@@ -15,62 +15,66 @@
 
 namespace
 {
-    struct RunResult { int exitCode; juce::String output; };
+struct RunResult
+{
+    int exitCode;
+    juce::String output;
+};
 
-    class Renderer : public ::testing::Test
+class Renderer : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-    protected:
-        void SetUp() override
-        {
-            folder = juce::File::createTempFile ("vantrel-render-test");
-            ASSERT_TRUE (folder.createDirectory());
-        }
+        folder = juce::File::createTempFile ("vantrel-render-test");
+        ASSERT_TRUE (folder.createDirectory());
+    }
 
-        void TearDown() override { folder.deleteRecursively(); }
+    void TearDown() override { folder.deleteRecursively(); }
 
-        RunResult render (juce::StringArray args)
-        {
-            args.insert (0, VANTREL_RENDER_BINARY);
-            juce::ChildProcess process;
-            EXPECT_TRUE (process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-            const auto text = process.readAllProcessOutput();
-            process.waitForProcessToFinish (60000);
-            return { (int) process.getExitCode(), text };
-        }
+    RunResult render (juce::StringArray args)
+    {
+        args.insert (0, VANTREL_RENDER_BINARY);
+        juce::ChildProcess process;
+        EXPECT_TRUE (process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto text = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return { (int) process.getExitCode(), text };
+    }
 
-        juce::File writeWav (const juce::String& name, int numChannels, int numSamples, int bits = 24)
-        {
-            const auto file = folder.getChildFile (name);
-            const auto audio = vantrel::test::drumBuffer (44100.0, numSamples, std::min (numChannels, 2));
-            juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    juce::File writeWav (const juce::String& name, int numChannels, int numSamples, int bits = 24)
+    {
+        const auto file = folder.getChildFile (name);
+        const auto audio = vantrel::test::drumBuffer (44100.0, numSamples, std::min (numChannels, 2));
+        juce::AudioBuffer<float> buffer (numChannels, numSamples);
 
-            for (int c = 0; c < numChannels; ++c)
-                buffer.copyFrom (c, 0, audio, std::min (c, 1), 0, numSamples);
+        for (int c = 0; c < numChannels; ++c)
+            buffer.copyFrom (c, 0, audio, std::min (c, 1), 0, numSamples);
 
-            std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-            const auto writer = vantrel::tools::createWavWriter (stream, 44100.0, numChannels, bits);
-            EXPECT_NE (writer, nullptr);
-            writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
-            return file;
-        }
+        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+        const auto writer = vantrel::tools::createWavWriter (stream, 44100.0, numChannels, bits);
+        EXPECT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (buffer, 0, numSamples);
+        return file;
+    }
 
-        std::unique_ptr<juce::AudioFormatReader> read (const juce::File& file)
-        {
-            juce::AudioFormatManager formats;
-            formats.registerBasicFormats();
-            return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
-        }
+    std::unique_ptr<juce::AudioFormatReader> read (const juce::File& file)
+    {
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+    }
 
-        juce::File folder;
-    };
+    juce::File folder;
+};
 }
 
 TEST_F (Renderer, RendersAFileThroughTheProcessor)
 {
     const auto input = writeWav ("in.wav", 2, 44100);
     const auto output = folder.getChildFile ("out.wav");
-    const auto run = render ({ input.getFullPathName(), output.getFullPathName(), "--set", "attack=6",
-                               "--set", "mode=Tight", "--set=focus=2", "--quiet" });
+    const auto run = render (
+        { input.getFullPathName(), output.getFullPathName(), "--set", "attack=6", "--set", "mode=Tight", "--set=focus=2", "--quiet" });
 
     ASSERT_EQ (run.exitCode, 0) << run.output;
     auto reader = read (output);
@@ -116,7 +120,13 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
     text.replaceWithText ("not audio at all");
     const auto output = folder.getChildFile ("out.wav");
 
-    struct Case { const char* name; juce::StringArray args; int exitCode; const char* message; };
+    struct Case
+    {
+        const char* name;
+        juce::StringArray args;
+        int exitCode;
+        const char* message;
+    };
     const Case cases[] = {
         { "missing file", { folder.getChildFile ("nope.wav").getFullPathName(), output.getFullPathName() }, 1, "no such file" },
         { "not audio", { text.getFullPathName(), output.getFullPathName() }, 1, "not a WAV, AIFF, FLAC or Ogg Vorbis file" },
@@ -166,9 +176,11 @@ TEST_F (Renderer, TakesPresetsAndSavedStates)
 
     // A factory preset sounds exactly like its values set one by one.
     ASSERT_EQ (render ({ input.getFullPathName(), file ("preset.wav"), "--preset", "Bass Knock", "--quiet" }).exitCode, 0);
-    ASSERT_EQ (render ({ input.getFullPathName(), file ("set.wav"), "--quiet", "--set", "mode=Tight", "--set", "attack=5.5",
-                         "--set", "sustain=1", "--set", "sensitivity=68", "--set", "focus=Low", "--set", "punch=30",
-                         "--set", "clip=12", "--set", "output=0.8" }).exitCode, 0);
+    ASSERT_EQ (
+        render ({ input.getFullPathName(), file ("set.wav"), "--quiet", "--set", "mode=Tight", "--set", "attack=5.5", "--set", "sustain=1",
+                  "--set", "sensitivity=68", "--set", "focus=Low", "--set", "punch=30", "--set", "clip=12", "--set", "output=0.8" })
+            .exitCode,
+        0);
     ASSERT_EQ (render ({ input.getFullPathName(), file ("default.wav"), "--quiet" }).exitCode, 0);
     EXPECT_EQ (bytes ("preset.wav"), bytes ("set.wav"));
     EXPECT_NE (bytes ("preset.wav"), bytes ("default.wav"));
@@ -195,7 +207,12 @@ TEST_F (Renderer, TakesPresetsAndSavedStates)
 
     const auto notState = folder.getChildFile ("not-a-state.bin");
     notState.replaceWithText ("hello");
-    const struct { const char* name; juce::StringArray args; const char* message; } failures[] = {
+    const struct
+    {
+        const char* name;
+        juce::StringArray args;
+        const char* message;
+    } failures[] = {
         { "unknown preset", { input.getFullPathName(), file ("x.wav"), "--preset", "Nope" }, "no factory or user preset named 'Nope'" },
         { "missing state", { input.getFullPathName(), file ("x.wav"), "--state", file ("missing.bin") }, "cannot read the state file" },
         { "not a state", { input.getFullPathName(), file ("x.wav"), "--state", notState.getFullPathName() }, "is not a Vantrel state" },
@@ -229,7 +246,8 @@ TEST_F (Renderer, TellsAMissingUserPresetFromOneThatCannotBeUsed)
 
     const std::pair<const char*, const char*> cases[] = {
         { "Missing", "no factory or user preset named 'Missing'" },
-        { "Huge", "'Huge' (" }, { "Huge", ") was found but cannot be used: it is larger than a preset file can be (1 MiB)" },
+        { "Huge", "'Huge' (" },
+        { "Huge", ") was found but cannot be used: it is larger than a preset file can be (1 MiB)" },
         { "Pipe", "was found but cannot be used: it is not a regular file" },
         { "Gone", "was found but cannot be used: it is not a regular file" },
         { "Broken", "was found but cannot be used: it is not a Vantrel preset" },
@@ -254,7 +272,15 @@ TEST_F (Renderer, WritesTheFormatOfTheOutputsExtension)
     juce::AudioBuffer<float> expected (2, 4410);
     source->read (&expected, 0, 4410, 0, true, true);
 
-    struct Case { const char* name; const char* bits; const char* format; int expectedBits; bool floating; float tolerance; };
+    struct Case
+    {
+        const char* name;
+        const char* bits;
+        const char* format;
+        int expectedBits;
+        bool floating;
+        float tolerance;
+    };
     const Case cases[] = {
         { "out.wav", nullptr, "WAV file", 32, true, 0.0f },
         { "out16.wav", "16", "WAV file", 16, false, 1.0f / 32768.0f },
@@ -336,8 +362,9 @@ TEST_F (Renderer, WritesTheFormatOfTheOutputsExtension)
 TEST_F (Renderer, RefusesOutputsItCannotWriteAndWritesNothing)
 {
     const auto input = writeWav ("in.wav", 2, 4410);
-    const std::pair<const char*, const char*> cases[] = { { "out.ogg", nullptr }, { "out.mp3", nullptr }, { "out", nullptr },
-                                                          { "out.aiff", "32" }, { "out.flac", "32" } };
+    const std::pair<const char*, const char*> cases[] = {
+        { "out.ogg", nullptr }, { "out.mp3", nullptr }, { "out", nullptr }, { "out.aiff", "32" }, { "out.flac", "32" }
+    };
 
     for (auto [name, bits] : cases)
     {
@@ -357,7 +384,13 @@ TEST_F (Renderer, SaysWhenTheOutputPeaksAboveFullScale)
 {
     const auto input = writeWav ("in.wav", 2, 44100);
 
-    struct Case { const char* output; const char* bits; bool warns; const char* detail; };
+    struct Case
+    {
+        const char* output;
+        const char* bits;
+        bool warns;
+        const char* detail;
+    };
     const Case cases[] = {
         { "12", "24", true, "samples were clipped in the 24-bit file" },
         { "12", "32", true, "kept in the float file" },
@@ -366,8 +399,8 @@ TEST_F (Renderer, SaysWhenTheOutputPeaksAboveFullScale)
 
     for (const auto& c : cases)
     {
-        const auto run = render ({ input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName(),
-                                   "--set", juce::String ("output=") + c.output, "--bits", c.bits, "--quiet" });
+        const auto run = render ({ input.getFullPathName(), folder.getChildFile ("out.wav").getFullPathName(), "--set",
+                                   juce::String ("output=") + c.output, "--bits", c.bits, "--quiet" });
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_EQ (run.output.contains ("the output peaks at +"), c.warns) << run.output;
         EXPECT_TRUE (run.output.contains (c.detail)) << run.output;
@@ -388,8 +421,8 @@ TEST_F (Renderer, BatchRendersEveryInputAndReportsTheOnesThatFail)
     ASSERT_TRUE (broken.replaceWithText ("not audio"));
     const auto outDir = folder.getChildFile ("out");
 
-    const auto run = render ({ good1.getFullPathName(), surround.getFullPathName(), broken.getFullPathName(),
-                               good2.getFullPathName(), "--out-dir", outDir.getFullPathName(), "--format", "aiff" });
+    const auto run = render ({ good1.getFullPathName(), surround.getFullPathName(), broken.getFullPathName(), good2.getFullPathName(),
+                               "--out-dir", outDir.getFullPathName(), "--format", "aiff" });
     EXPECT_NE (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("2 of 4 files failed: room.wav, broken.wav")) << run.output;
     EXPECT_TRUE (run.output.contains ("kick.aiff: ")) << run.output;
@@ -414,7 +447,12 @@ TEST_F (Renderer, BatchRefusesCollidingOutputsAndNeverOverwritesAnInput)
     const auto second = writeWav ("b/kick.wav", 2, 4410);
     const auto before = first.loadFileAsString();
 
-    struct Case { juce::StringArray inputs; juce::File outDir; const char* message; };
+    struct Case
+    {
+        juce::StringArray inputs;
+        juce::File outDir;
+        const char* message;
+    };
     const Case cases[] = {
         { { first.getFullPathName(), second.getFullPathName() }, folder.getChildFile ("out"), "would both be written to" },
         { { first.getFullPathName() }, folder.getChildFile ("a"), "is an input and would be overwritten" },
@@ -439,8 +477,8 @@ TEST_F (Renderer, DrawsAPictureOfWhatTheRenderDid)
 {
     const auto input = writeWav ("kick.wav", 2, 44100);
     const auto picture = folder.getChildFile ("kick.png");
-    const auto run = render ({ input.getFullPathName(), folder.getChildFile ("shaped.wav").getFullPathName(),
-                               "--plot", picture.getFullPathName(), "--plot-size", "900x500", "--quiet" });
+    const auto run = render ({ input.getFullPathName(), folder.getChildFile ("shaped.wav").getFullPathName(), "--plot",
+                               picture.getFullPathName(), "--plot-size", "900x500", "--quiet" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
 
     const auto image = juce::ImageFileFormat::loadFrom (picture);
@@ -463,9 +501,9 @@ TEST_F (Renderer, DrawsAPictureOfWhatTheRenderDid)
     EXPECT_GT (shaped, 200);
 
     // In a batch, one picture per file.
-    const auto batch = render ({ input.getFullPathName(), writeWav ("snare.wav", 1, 4410).getFullPathName(),
-                                 "--out-dir", folder.getChildFile ("out").getFullPathName(),
-                                 "--plot-dir", folder.getChildFile ("pictures").getFullPathName(), "--quiet" });
+    const auto batch = render ({ input.getFullPathName(), writeWav ("snare.wav", 1, 4410).getFullPathName(), "--out-dir",
+                                 folder.getChildFile ("out").getFullPathName(), "--plot-dir",
+                                 folder.getChildFile ("pictures").getFullPathName(), "--quiet" });
     ASSERT_EQ (batch.exitCode, 0) << batch.output;
 
     for (auto name : { "kick.png", "snare.png" })

@@ -7,39 +7,36 @@
 
 namespace
 {
-    juce::MemoryBlock stateOf (VantrelAudioProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return block;
-    }
+juce::MemoryBlock stateOf (VantrelAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
 
-    juce::MemoryBlock blobWithText (const juce::String& text, int lengthField)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt (lengthField);
-        out << text;
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
+juce::MemoryBlock blobWithText (const juce::String& text, int lengthField)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (lengthField);
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
 
-    juce::MemoryBlock blobWithBytes (const std::string& bytes)
-    {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) bytes.size());
-        out.write (bytes.data(), bytes.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
+juce::MemoryBlock blobWithBytes (const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) bytes.size());
+    out.write (bytes.data(), bytes.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
 
-    juce::MemoryBlock blobWithText (const juce::String& text)
-    {
-        return blobWithText (text, (int) text.getNumBytesAsUTF8());
-    }
+juce::MemoryBlock blobWithText (const juce::String& text) { return blobWithText (text, (int) text.getNumBytesAsUTF8()); }
 
-    float plain (VantrelAudioProcessor& p, const char* id) { return p.parameterState.getRawParameterValue (id)->load(); }
+float plain (VantrelAudioProcessor& p, const char* id) { return p.parameterState.getRawParameterValue (id)->load(); }
 }
 
 TEST (PluginState, BlobLayoutIsByteExact)
@@ -93,15 +90,17 @@ TEST (PluginState, RoundTripGivesIdenticalBytesAndIdentity)
 
 TEST (PluginState, AttributeOrderOfARestoredTreeIsKept)
 {
-    const auto blob = blobWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiCurrentPresetModified=\"1\" "
-                                    "uiCurrentPresetName=\"Old\" uiCurrentPresetIsUser=\"1\"><PARAM id=\"attack\" value=\"2.0\"/></PARAMETERS>");
+    const auto blob =
+        blobWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <PARAMETERS uiCurrentPresetModified=\"1\" "
+                      "uiCurrentPresetName=\"Old\" uiCurrentPresetIsUser=\"1\"><PARAM id=\"attack\" value=\"2.0\"/></PARAMETERS>");
     VantrelAudioProcessor processor;
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     processor.applyFactoryPreset ("Guitar Push");
 
     const auto blobOut = stateOf (processor);
     const auto text = juce::String::fromUTF8 (static_cast<const char*> (blobOut.getData()) + 8, (int) blobOut.getSize() - 9);
-    EXPECT_TRUE (text.contains ("<PARAMETERS uiCurrentPresetModified=\"0\" uiCurrentPresetName=\"Guitar Push\" uiCurrentPresetIsUser=\"0\">"))
+    EXPECT_TRUE (
+        text.contains ("<PARAMETERS uiCurrentPresetModified=\"0\" uiCurrentPresetName=\"Guitar Push\" uiCurrentPresetIsUser=\"0\">"))
         << text;
 }
 
@@ -111,8 +110,8 @@ TEST (PluginState, MissingOrEmptyIdentityFallsBackToPresets)
     {
         VantrelAudioProcessor processor;
         processor.applyFactoryPreset ("Snare Snap");
-        const auto blob = blobWithText (juce::String ("<?xml version=\"1.0\"?> ") + root
-                                        + "<PARAM id=\"punch\" value=\"77\"/></PARAMETERS>");
+        const auto blob =
+            blobWithText (juce::String ("<?xml version=\"1.0\"?> ") + root + "<PARAM id=\"punch\" value=\"77\"/></PARAMETERS>");
         processor.setStateInformation (blob.getData(), (int) blob.getSize());
 
         EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets") << root;
@@ -140,16 +139,23 @@ TEST (PluginState, DamagedBlobsChangeNothing)
     cases.push_back ({ "nan value", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"nan\"/></PARAMETERS>") });
     cases.push_back ({ "inf value", blobWithText ("<PARAMETERS><PARAM id=\"mix\" value=\"inf\"/></PARAMETERS>") });
     cases.push_back ({ "exponent past an int", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"2E2222222222\"/></PARAMETERS>") });
-    cases.push_back ({ "doctype", blobWithText ("<!DOCTYPE x [<!ENTITY a \"1\">]><PARAMETERS><PARAM id=\"attack\" value=\"&a;\"/></PARAMETERS>") });
+    cases.push_back (
+        { "doctype", blobWithText ("<!DOCTYPE x [<!ENTITY a \"1\">]><PARAMETERS><PARAM id=\"attack\" value=\"&a;\"/></PARAMETERS>") });
     cases.push_back ({ "comment never closed", blobWithText ("<PARAMETERS><!-- x <PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
-    cases.push_back ({ "comment holding --", blobWithText ("<PARAMETERS><!-- x -- y -->text<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back (
+        { "comment holding --", blobWithText ("<PARAMETERS><!-- x -- y -->text<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "cdata", blobWithText ("<PARAMETERS><![CDATA[x]]><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
-    cases.push_back ({ "a second declaration", blobWithText ("<?xml version=\"1.0\"?><PARAMETERS><?xml version=\"1.0\"?><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back (
+        { "a second declaration",
+          blobWithText ("<?xml version=\"1.0\"?><PARAMETERS><?xml version=\"1.0\"?><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "processing instruction", blobWithText ("<PARAMETERS><?pi x?>'<PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "repeated attribute", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"1\" value=\"2\"/></PARAMETERS>") });
-    cases.push_back ({ "invalid utf-8", blobWithBytes ("<PARAMETERS uiCurrentPresetName=\"\xff\xff\"><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back ({ "invalid utf-8",
+                       blobWithBytes ("<PARAMETERS uiCurrentPresetName=\"\xff\xff\"><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "overlong utf-8", blobWithBytes ("<PARAMETERS><PARAM\xc1\xb2 id=\"attack\" value=\"1\"/></PARAMETERS>") });
-    cases.push_back ({ "utf-16 surrogate", blobWithBytes ("<PARAMETERS uiCurrentPresetName=\"\xed\xa0\x80\"><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
+    cases.push_back (
+        { "utf-16 surrogate",
+          blobWithBytes ("<PARAMETERS uiCurrentPresetName=\"\xed\xa0\x80\"><PARAM id=\"attack\" value=\"1\"/></PARAMETERS>") });
     cases.push_back ({ "nested too deep", blobWithText ("<PARAMETERS>" + juce::String::repeatedString ("<a>", 100000)) });
     cases.push_back ({ "plain xml without header", juce::MemoryBlock (good.toRawUTF8(), good.getNumBytesAsUTF8()) });
 
@@ -168,7 +174,12 @@ TEST (PluginState, DamagedBlobsChangeNothing)
 
 TEST (PluginState, OddButReadableBlobsApply)
 {
-    struct Case { const char* name; juce::MemoryBlock blob; float attack; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+        float attack;
+    };
     const auto text = juce::String ("<?xml version=\"1.0\"?> <OTHER uiCurrentPresetName=\"X\"><PARAM id=\"attack\" value=\"-9\"/>"
                                     "<PARAM id=\"attack2\" value=\"1\"/><JUNK/></OTHER>");
 
@@ -177,8 +188,10 @@ TEST (PluginState, OddButReadableBlobsApply)
         { "length larger than the data", blobWithText (text, 100000), -9.0f },
         { "out of range", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"40\"/></PARAMETERS>"), 12.0f },
         { "not a number", blobWithText ("<PARAMETERS><PARAM id=\"attack\" value=\"loud\"/></PARAMETERS>"), 0.0f },
-        { "comments, one followed by text", blobWithText ("<?xml version=\"1.0\"?> <!-- saved by hand --><PARAMETERS><!-- x -->text"
-                                                           "<PARAM id=\"attack\" value=\"-9\"/><!--y--></PARAMETERS>"), -9.0f },
+        { "comments, one followed by text",
+          blobWithText ("<?xml version=\"1.0\"?> <!-- saved by hand --><PARAMETERS><!-- x -->text"
+                        "<PARAM id=\"attack\" value=\"-9\"/><!--y--></PARAMETERS>"),
+          -9.0f },
         { "byte order mark", blobWithBytes ("\xef\xbb\xbf<PARAMETERS><PARAM id=\"attack\" value=\"-9\"/></PARAMETERS>"), -9.0f },
     };
 

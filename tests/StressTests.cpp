@@ -31,43 +31,45 @@ TEST (Stress, AudioAutomationAndPresetsTogether)
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 }, nonFinite { 0 };
 
-    std::thread audio ([&]
-    {
-        auto source = vantrel::test::drumBuffer (48000.0, 48000);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        int position = 0;
-
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (int c = 0; c < 2; ++c)
-                buffer.copyFrom (c, 0, source, c, position, 256);
+            auto source = vantrel::test::drumBuffer (48000.0, 48000);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            int position = 0;
 
-            processor.processBlock (buffer, midi);
-            position = (position + 256) % (48000 - 256);
+            while (running.load())
+            {
+                for (int c = 0; c < 2; ++c)
+                    buffer.copyFrom (c, 0, source, c, position, 256);
 
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < 256; ++i)
-                    if (! std::isfinite (buffer.getSample (c, i)))
-                        nonFinite.fetch_add (1);
+                processor.processBlock (buffer, midi);
+                position = (position + 256) % (48000 - 256);
 
-            blocks.fetch_add (1);
-            (void) processor.inputLevelLeft.load(); // what the editor reads
-        }
-    });
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 256; ++i)
+                        if (! std::isfinite (buffer.getSample (c, i)))
+                            nonFinite.fetch_add (1);
 
-    std::thread automation ([&]
-    {
-        std::mt19937 rng (99);
-        std::uniform_real_distribution<float> u (0.0f, 1.0f);
-        const auto& params = processor.getParameters();
+                blocks.fetch_add (1);
+                (void) processor.inputLevelLeft.load(); // what the editor reads
+            }
+        });
 
-        while (running.load())
+    std::thread automation (
+        [&]
         {
-            params[(int) (u (rng) * 10.0f) % 10]->setValueNotifyingHost (u (rng));
-            std::this_thread::yield();
-        }
-    });
+            std::mt19937 rng (99);
+            std::uniform_real_distribution<float> u (0.0f, 1.0f);
+            const auto& params = processor.getParameters();
+
+            while (running.load())
+            {
+                params[(int) (u (rng) * 10.0f) % 10]->setValueNotifyingHost (u (rng));
+                std::this_thread::yield();
+            }
+        });
 
     // The message thread's side.
     const auto names = processor.getFactoryPresetNames();
@@ -80,8 +82,16 @@ TEST (Stress, AudioAutomationAndPresetsTogether)
             case 0: processor.applyFactoryPreset (names[round % names.size()]); break;
             case 1: processor.loadUserPreset (round % 2 == 0 ? "Kick A" : "Kick B"); break;
             case 2: processor.setStateInformation (savedState.getData(), (int) savedState.getSize()); break;
-            case 3: { juce::MemoryBlock b; processor.getStateInformation (b); break; }
-            default: (void) processor.getCurrentPresetDisplayName(); (void) processor.outputLevelRight.load(); break;
+            case 3:
+            {
+                juce::MemoryBlock b;
+                processor.getStateInformation (b);
+                break;
+            }
+            default:
+                (void) processor.getCurrentPresetDisplayName();
+                (void) processor.outputLevelRight.load();
+                break;
         }
 
         // Let the framework's timers (the parameter tree flush) run on this thread too.

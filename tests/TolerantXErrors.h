@@ -1,7 +1,7 @@
 #pragma once
 
-#if defined (__linux__)
- #include <dlfcn.h>
+#if defined(__linux__)
+#include <dlfcn.h>
 #endif
 
 namespace vantrel::test
@@ -13,14 +13,14 @@ namespace vantrel::test
     they do the same. */
 inline void installTolerantXErrorHandler()
 {
-   #if defined (__linux__)
+#if defined(__linux__)
     using Handler = int (*) (void* display, void* event);
     using SetHandler = Handler (*) (Handler);
 
     if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
         if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
             setHandler ([] (void*, void*) { return 0; });
-   #endif
+#endif
 }
 
 } // namespace vantrel::test

@@ -8,10 +8,7 @@ namespace vantrel::test
 {
 
 /** Runs the message loop for a while, so timers, clicks and modal callbacks get delivered. */
-inline void pump (int milliseconds = 50)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+inline void pump (int milliseconds = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 /** Runs the message loop until the condition holds or the time is up; true when it holds. */
 template <typename Condition>
@@ -31,13 +28,13 @@ bool pumpUntil (Condition condition, int maximumMilliseconds = 2000)
 }
 
 /** A left-button mouse event on the component, as the window would deliver it. */
-inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition,
-                                      bool buttonDown, bool dragged)
+inline juce::MouseEvent mouseEventOn (juce::Component& c, juce::Point<float> position, juce::Point<float> downPosition, bool buttonDown,
+                                      bool dragged)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
-                             buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
-                             1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, downPosition, now, 1, dragged);
+                             buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(), 1.0f, 0.0f,
+                             0.0f, 0.0f, 0.0f, &c, &c, now, downPosition, now, 1, dragged);
 }
 
 /** Presses the mouse on the component's centre, moves it up by the given pixels in a few
@@ -54,10 +51,7 @@ inline void dragUp (juce::Component& c, float pixels)
 }
 
 /** The dialog that is waiting for an answer, if any. */
-inline juce::AlertWindow* openDialog()
-{
-    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-}
+inline juce::AlertWindow* openDialog() { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); }
 
 /** Delivers a key as the window would: to the component, then up its parents until one takes it. */
 inline void pressKey (juce::Component& target, const juce::KeyPress& key)

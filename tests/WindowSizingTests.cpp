@@ -4,14 +4,15 @@
 
 TEST (WindowSizing, OpensFromTheUsableScreenArea)
 {
-    struct Case { int areaW, areaH, w, h, minW, minH, maxW, maxH; };
+    struct Case
+    {
+        int areaW, areaH, w, h, minW, minH, maxW, maxH;
+    };
     const Case cases[] = {
-        { 1440, 875, 1056, 656, 500, 311, 1440, 894 },
-        { 1920, 1055, 1274, 791, 500, 311, 1700, 1056 },
-        { 2560, 1415, 1700, 1056, 500, 311, 1700, 1056 },
-        { 1280, 775, 935, 581, 500, 311, 1280, 795 },
-        { 400, 300, 400, 248, 400, 248, 400, 248 },   // narrower than the minimum: one fixed size
-        { 600, 200, 322, 200, 500, 311, 600, 373 },   // too short: full height, narrower than the minimum
+        { 1440, 875, 1056, 656, 500, 311, 1440, 894 },    { 1920, 1055, 1274, 791, 500, 311, 1700, 1056 },
+        { 2560, 1415, 1700, 1056, 500, 311, 1700, 1056 }, { 1280, 775, 935, 581, 500, 311, 1280, 795 },
+        { 400, 300, 400, 248, 400, 248, 400, 248 }, // narrower than the minimum: one fixed size
+        { 600, 200, 322, 200, 500, 311, 600, 373 }, // too short: full height, narrower than the minimum
     };
 
     for (const auto& c : cases)

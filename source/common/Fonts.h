@@ -10,21 +10,21 @@ namespace vantrel
 inline juce::Font makeFont (float height, bool bold = false)
 {
     const auto style = bold ? juce::Font::bold : juce::Font::plain;
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     return juce::Font (juce::FontOptions (height, style));
-   #else
+#else
     return juce::Font (height, style);
-   #endif
+#endif
 }
 
 /** The width of a text in a font, in pixels (JUCE 8 measures through GlyphArrangement). */
 inline float stringWidth (const juce::Font& font, const juce::String& text)
 {
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     return juce::GlyphArrangement::getStringWidth (font, text);
-   #else
+#else
     return font.getStringWidthFloat (text);
-   #endif
+#endif
 }
 
 } // namespace vantrel

@@ -7,12 +7,12 @@
 namespace vantrel::palette
 {
 
-inline juce::Colour accent()          { return juce::Colour (0xff9650ff); }
+inline juce::Colour accent() { return juce::Colour (0xff9650ff); }
 inline juce::Colour secondaryAccent() { return juce::Colour (0xff3a84ff); }
 
 /** The unprocessed signal: warm white. */
-inline juce::Colour dryCurve()        { return juce::Colour (0xfffff0cd); }
+inline juce::Colour dryCurve() { return juce::Colour (0xfffff0cd); }
 /** The shaped signal: the accent, leaning a fifth of the way to the secondary accent. */
-inline juce::Colour shapedCurve()     { return accent().interpolatedWith (secondaryAccent(), 0.2f); }
+inline juce::Colour shapedCurve() { return accent().interpolatedWith (secondaryAccent(), 0.2f); }
 
 } // namespace vantrel::palette

@@ -7,37 +7,38 @@
 
 namespace
 {
-    constexpr float disabledAlpha = 0.3f;
+constexpr float disabledAlpha = 0.3f;
 
-    // A curved arrow turning back to the left (undo); mirrored for redo.
-    juce::Path curvedArrow (juce::Rectangle<float> box, float stroke, bool mirrored)
-    {
-        const auto w = box.getWidth(), h = box.getHeight();
-        juce::Path p;
-        const auto r = 0.34f * h;
-        const auto cx = box.getX() + 0.58f * w, cy = box.getY() + 0.56f * h;
+// A curved arrow turning back to the left (undo); mirrored for redo.
+juce::Path curvedArrow (juce::Rectangle<float> box, float stroke, bool mirrored)
+{
+    const auto w = box.getWidth(), h = box.getHeight();
+    juce::Path p;
+    const auto r = 0.34f * h;
+    const auto cx = box.getX() + 0.58f * w, cy = box.getY() + 0.56f * h;
 
-        // The bow: from the arrow's tip at the upper left, round the right and down to the
-        // bottom of the bow.
-        p.startNewSubPath (box.getX() + 0.2f * w, cy - r);
-        p.lineTo (cx, cy - r);
-        p.addCentredArc (cx, cy, r, r, 0.0f, 0.0f, juce::MathConstants<float>::pi, false);
+    // The bow: from the arrow's tip at the upper left, round the right and down to the
+    // bottom of the bow.
+    p.startNewSubPath (box.getX() + 0.2f * w, cy - r);
+    p.lineTo (cx, cy - r);
+    p.addCentredArc (cx, cy, r, r, 0.0f, 0.0f, juce::MathConstants<float>::pi, false);
 
-        // The head at the tip.
-        const auto head = 0.2f * h + 0.5f * stroke;
-        p.startNewSubPath (box.getX() + 0.2f * w + head, cy - r - head);
-        p.lineTo (box.getX() + 0.2f * w, cy - r);
-        p.lineTo (box.getX() + 0.2f * w + head, cy - r + head);
+    // The head at the tip.
+    const auto head = 0.2f * h + 0.5f * stroke;
+    p.startNewSubPath (box.getX() + 0.2f * w + head, cy - r - head);
+    p.lineTo (box.getX() + 0.2f * w, cy - r);
+    p.lineTo (box.getX() + 0.2f * w + head, cy - r + head);
 
-        if (mirrored)
-            p.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, box.getCentreX(), box.getCentreY()));
+    if (mirrored)
+        p.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f, box.getCentreX(), box.getCentreY()));
 
-        return p;
-    }
+    return p;
+}
 }
 
 BarButton::BarButton (const juce::String& buttonName, Glyph g, const juce::String& tooltip)
-    : juce::Button (buttonName), glyph (g)
+    : juce::Button (buttonName),
+      glyph (g)
 {
     setTooltip (tooltip);
 }
@@ -53,10 +54,7 @@ void BarButton::setActiveSlot (int slot)
     repaint();
 }
 
-float BarButton::letterHeight (int buttonHeight)
-{
-    return IconButton::labelFontHeight (buttonHeight);
-}
+float BarButton::letterHeight (int buttonHeight) { return IconButton::labelFontHeight (buttonHeight); }
 
 void BarButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
 {
@@ -114,9 +112,7 @@ void BarButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, juce
     switch (glyph)
     {
         case Glyph::undo:
-        case Glyph::redo:
-            g.strokePath (curvedArrow (box, stroke, glyph == Glyph::redo), vantrel::roundStroke (stroke));
-            break;
+        case Glyph::redo: g.strokePath (curvedArrow (box, stroke, glyph == Glyph::redo), vantrel::roundStroke (stroke)); break;
 
         case Glyph::previous:
         case Glyph::next:
@@ -148,7 +144,6 @@ void BarButton::paintGlyph (juce::Graphics& g, juce::Rectangle<float> face, juce
             break;
         }
 
-        case Glyph::compare:
-            break;
+        case Glyph::compare: break;
     }
 }

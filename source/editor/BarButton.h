@@ -8,7 +8,15 @@
 class BarButton : public juce::Button
 {
 public:
-    enum class Glyph { undo, redo, previous, next, compare, copy };
+    enum class Glyph
+    {
+        undo,
+        redo,
+        previous,
+        next,
+        compare,
+        copy
+    };
 
     BarButton (const juce::String& buttonName, Glyph glyph, const juce::String& tooltip);
     ~BarButton() override;

@@ -26,8 +26,7 @@ DialogLookAndFeel::DialogLookAndFeel()
 
 DialogLookAndFeel::~DialogLookAndFeel() = default;
 
-void DialogLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
-                                              bool isHighlighted, bool isDown)
+void DialogLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool isHighlighted, bool isDown)
 {
     const auto face = IconButton::labelFaceBounds (button.getWidth(), button.getHeight());
 
@@ -51,15 +50,9 @@ juce::Font DialogLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHe
     return vantrel::makeFont (juce::jmin (0.9f * (float) buttonHeight, 16.0f), true);
 }
 
-juce::Font DialogLookAndFeel::getAlertWindowTitleFont()
-{
-    return vantrel::makeFont (20.0f, true);
-}
+juce::Font DialogLookAndFeel::getAlertWindowTitleFont() { return vantrel::makeFont (20.0f, true); }
 
-juce::Font DialogLookAndFeel::getAlertWindowMessageFont()
-{
-    return vantrel::makeFont (16.0f);
-}
+juce::Font DialogLookAndFeel::getAlertWindowMessageFont() { return vantrel::makeFont (16.0f); }
 
 std::vector<juce::Rectangle<int>> DialogLookAndFeel::alertButtonBounds (int width, int height, int numButtons)
 {
@@ -92,8 +85,8 @@ std::vector<juce::Button*> DialogLookAndFeel::alertButtons (juce::AlertWindow& w
     return buttons;
 }
 
-void DialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& window,
-                                      const juce::Rectangle<int>& textArea, juce::TextLayout& layout)
+void DialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& window, const juce::Rectangle<int>& textArea,
+                                      juce::TextLayout& layout)
 {
     const auto width = window.getWidth(), height = window.getHeight();
     const auto buttons = alertButtons (window);
@@ -103,8 +96,7 @@ void DialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& wind
         buttons[i]->setBounds (placed[i]);
 
     const auto bounds = juce::Rectangle<float> ((float) width, (float) height);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff131415), 0.0f,
-                                                       juce::Colour (0xff0e0f10), (float) height));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff131415), 0.0f, juce::Colour (0xff0e0f10), (float) height));
     g.fillRoundedRectangle (bounds, 5.0f);
     g.setColour (juce::Colour (0xffd2e1eb));
     g.drawRoundedRectangle (bounds, 5.0f, 1.0f);

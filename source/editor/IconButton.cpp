@@ -40,10 +40,7 @@ juce::Rectangle<float> IconButton::labelFaceBounds (int w, int h)
     return { 0.5f, 0.5f, juce::jmax ((float) w - 1.0f, 0.0f), juce::jmax ((float) h - 1.0f, 0.0f) };
 }
 
-float IconButton::labelFontHeight (int h)
-{
-    return juce::jmax (0.5f * labelFaceBounds (1, h).getHeight(), 11.0f);
-}
+float IconButton::labelFontHeight (int h) { return juce::jmax (0.5f * labelFaceBounds (1, h).getHeight(), 11.0f); }
 
 juce::Rectangle<int> IconButton::labelTextBox (int w, int h, float textWidth)
 {
@@ -64,8 +61,7 @@ juce::Rectangle<float> IconButton::haloBounds (int w, int h)
 {
     const auto area = iconArea (w, h);
     const auto fw = area.getWidth(), fh = area.getHeight();
-    return { area.getX() + 0.08f * fw, area.getY() + 0.08f * fh,
-             juce::jmax (fw - 0.16f * fw, 0.0f), juce::jmax (fh - 0.16f * fh, 0.0f) };
+    return { area.getX() + 0.08f * fw, area.getY() + 0.08f * fh, juce::jmax (fw - 0.16f * fw, 0.0f), juce::jmax (fh - 0.16f * fh, 0.0f) };
 }
 
 IconButton::Gear IconButton::gearGeometry() const
@@ -110,8 +106,7 @@ void IconButton::paintLabel (juce::Graphics& g, bool isHighlighted, bool isDown)
     const auto font = vantrel::makeFont (labelFontHeight (h), true);
     g.setFont (font);
     g.setColour (juce::Colour (labelColour));
-    g.drawFittedText (label, labelTextBox (w, h, vantrel::stringWidth (font, label)),
-                      juce::Justification::centredLeft, 1);
+    g.drawFittedText (label, labelTextBox (w, h, vantrel::stringWidth (font, label)), juce::Justification::centredLeft, 1);
 }
 
 void IconButton::paintIcon (juce::Graphics& g, bool isHighlighted, bool isDown)

@@ -7,9 +7,16 @@
 class IconButton : public juce::Button
 {
 public:
-    enum class IconKind { none = 0, settings = 1 };
+    enum class IconKind
+    {
+        none = 0,
+        settings = 1
+    };
 
-    explicit IconButton (const juce::String& buttonName) : juce::Button (buttonName) {}
+    explicit IconButton (const juce::String& buttonName)
+        : juce::Button (buttonName)
+    {
+    }
     ~IconButton() override;
 
     void setLabel (const juce::String& newLabel);
@@ -31,7 +38,11 @@ public:
     static juce::Rectangle<float> iconArea (int w, int h);
     static juce::Rectangle<float> haloBounds (int w, int h);
 
-    struct Gear { juce::Point<float> centre; float radius; };
+    struct Gear
+    {
+        juce::Point<float> centre;
+        float radius;
+    };
     Gear gearGeometry() const;
 
     /** Face colours shared with the dialog buttons. */

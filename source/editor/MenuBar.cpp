@@ -8,8 +8,8 @@ using vantrel::nearest;
 
 namespace
 {
-    const juce::String placeholderLabel ("Presets");
-    const juce::String menuArrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe")); // two blanks and U+25BE
+const juce::String placeholderLabel ("Presets");
+const juce::String menuArrow (juce::CharPointer_UTF8 ("  \xe2\x96\xbe")); // two blanks and U+25BE
 }
 
 MenuBar::MenuBar()
@@ -27,8 +27,22 @@ MenuBar::MenuBar()
 
     undoButton.onClick = [this] { undo(); };
     redoButton.onClick = [this] { redo(); };
-    compareButton.onClick = [this] { if (editSession != nullptr) { editSession->switchSlots(); afterEdit(); } };
-    copySlotButton.onClick = [this] { if (editSession != nullptr) { editSession->copyActiveSlotToOther(); afterEdit(); } };
+    compareButton.onClick = [this]
+    {
+        if (editSession != nullptr)
+        {
+            editSession->switchSlots();
+            afterEdit();
+        }
+    };
+    copySlotButton.onClick = [this]
+    {
+        if (editSession != nullptr)
+        {
+            editSession->copyActiveSlotToOther();
+            afterEdit();
+        }
+    };
     previousPresetButton.onClick = [this] { stepPreset (-1); };
     nextPresetButton.onClick = [this] { stepPreset (1); };
 
@@ -65,10 +79,7 @@ MenuBar::~MenuBar()
                 c->setLookAndFeel (nullptr);
 }
 
-void MenuBar::paint (juce::Graphics& g)
-{
-    g.fillAll (backgroundColour);
-}
+void MenuBar::paint (juce::Graphics& g) { g.fillAll (backgroundColour); }
 
 void MenuBar::updateMenuSizes()
 {
@@ -316,14 +327,15 @@ juce::PopupMenu::Options MenuBar::menuOptions (juce::Component& target, float wi
 void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& options, void (MenuBar::*handler) (int))
 {
     // The answer may come after the editor closed: then there is nothing left to act on.
-    menu.showMenuAsync (options, [bar = juce::Component::SafePointer<MenuBar> (this), handler] (int result)
-    {
-        if (bar == nullptr)
-            return;
+    menu.showMenuAsync (options,
+                        [bar = juce::Component::SafePointer<MenuBar> (this), handler] (int result)
+                        {
+                            if (bar == nullptr)
+                                return;
 
-        bar->repaintUnderClosedPopup();
-        (bar.getComponent()->*handler) (result);
-    });
+                            bar->repaintUnderClosedPopup();
+                            (bar.getComponent()->*handler) (result);
+                        });
 }
 
 void MenuBar::repaintUnderClosedPopup()
@@ -337,10 +349,7 @@ void MenuBar::repaintUnderClosedPopup()
         window->repaint();
 }
 
-juce::PopupMenu::Options MenuBar::presetMenuOptions()
-{
-    return menuOptions (presetButton, 4.0f, 180.0f);
-}
+juce::PopupMenu::Options MenuBar::presetMenuOptions() { return menuOptions (presetButton, 4.0f, 180.0f); }
 
 void MenuBar::showPresetMenu()
 {
@@ -369,7 +378,8 @@ void MenuBar::handlePresetMenuResult (int itemId)
     if (itemId > lastPresetItemId)
         return;
 
-    const auto indexFrom = [&] (int base) { return juce::isPositiveAndBelow (itemId - base, shownUserPresets.size()) ? itemId - base : -1; };
+    const auto indexFrom = [&] (int base)
+    { return juce::isPositiveAndBelow (itemId - base, shownUserPresets.size()) ? itemId - base : -1; };
 
     // A preset that has gone since does nothing: its load fails, and no dialog asks about it.
     const auto stillThere = [this] (const juce::String& name) { return processor->getUserPresetNames().contains (name); };
@@ -405,10 +415,7 @@ juce::PopupMenu MenuBar::buildSettingsMenu()
     return menu;
 }
 
-juce::PopupMenu::Options MenuBar::settingsMenuOptions()
-{
-    return menuOptions (settingsButton, 2.8f, 130.0f);
-}
+juce::PopupMenu::Options MenuBar::settingsMenuOptions() { return menuOptions (settingsButton, 2.8f, 130.0f); }
 
 void MenuBar::showSettingsMenu()
 {

@@ -15,8 +15,7 @@ class PresettableProcessor;
 /** The strip across the top of the editor: the preset button, which names the current preset
     and opens the preset menu, and the "Save" button. It owns the look of the menus and dialogs
     it opens, and reaches the processor only through its preset interface. */
-class MenuBar : public juce::Component,
-                private juce::Timer
+class MenuBar : public juce::Component, private juce::Timer
 {
 public:
     using ResolutionMode = vantrel::ResolutionMode;
@@ -135,8 +134,7 @@ private:
     juce::PopupMenu::Options menuOptions (juce::Component& target, float widthInBarHeights, float minimumWidth);
     void showMenu (juce::PopupMenu, const juce::PopupMenu::Options&, void (MenuBar::*handler) (int));
 
-    std::unique_ptr<juce::AlertWindow> createDialog (const juce::String& title, const juce::String& message,
-                                                     juce::MessageBoxIconType icon);
+    std::unique_ptr<juce::AlertWindow> createDialog (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon);
     using DialogCompletion = std::function<void (int result, MenuBar& bar)>;
     /** Places the window, shows it modally and runs the completion with the bar, if the bar
         still exists when the user answers. */
@@ -144,14 +142,18 @@ private:
     /** After a completed preset operation: the label follows, and the message confirms it. */
     void reportSuccess (const std::function<juce::String (NameShortener)>& message);
 
-    struct DialogButton { juce::String text; int result; juce::KeyPress key; };
+    struct DialogButton
+    {
+        juce::String text;
+        int result;
+        juce::KeyPress key;
+    };
 
     /** A dialog whose message names presets: each name in it is shortened in the middle as
         far as it takes for the window to fit the editor's width. */
     std::unique_ptr<juce::AlertWindow> createNamingDialog (const juce::String& title,
                                                            const std::function<juce::String (NameShortener)>& message,
-                                                           juce::MessageBoxIconType icon,
-                                                           std::initializer_list<DialogButton> buttons);
+                                                           juce::MessageBoxIconType icon, std::initializer_list<DialogButton> buttons);
     /** The editor's bounds on the screen: what the dialogs are centred over. */
     juce::Rectangle<int> dialogAnchorBounds();
     /** Centres the dialog again once the window system shows it (see the definition). */

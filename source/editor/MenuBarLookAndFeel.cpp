@@ -11,8 +11,7 @@ void MenuBarLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, 
 
     // The whole window, not just inside the outline: menu windows are opaque, so a pixel
     // left unpainted shows whatever the window held (white on Linux).
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff101112), 0.0f,
-                                                       juce::Colour (0xff0f1011), (float) height));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xff101112), 0.0f, juce::Colour (0xff0f1011), (float) height));
     g.fillRect (0, 0, width, height);
 
     g.setColour (juce::Colour (0xff384452));
@@ -43,10 +42,10 @@ juce::Rectangle<int> MenuBarLookAndFeel::separatorLine (juce::Rectangle<int> a)
     return { left, a.getY() + a.getHeight() / 2, right - left, 1 };
 }
 
-void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                            bool /*isActive*/, bool isHighlighted, bool isTicked, bool hasSubMenu,
-                                            const juce::String& text, const juce::String& /*shortcutKeyText*/,
-                                            const juce::Drawable* /*icon*/, const juce::Colour* /*textColour*/)
+void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool /*isActive*/,
+                                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                            const juce::String& /*shortcutKeyText*/, const juce::Drawable* /*icon*/,
+                                            const juce::Colour* /*textColour*/)
 {
     if (isSeparator)
     {
@@ -89,24 +88,20 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
     }
 }
 
-void MenuBarLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                     const juce::String& sectionName)
+void MenuBarLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName)
 {
     g.setColour (juce::Colours::white);
     g.setFont (vantrel::makeFont (headerFontHeight, true));
-    g.drawText (sectionName.toUpperCase(),
-                juce::Rectangle<int> (area.getX() + 10, area.getY(), juce::jmax (area.getWidth() - 20, 0),
-                                      juce::jmax (area.getHeight(), 0)),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        sectionName.toUpperCase(),
+        juce::Rectangle<int> (area.getX() + 10, area.getY(), juce::jmax (area.getWidth() - 20, 0), juce::jmax (area.getHeight(), 0)),
+        juce::Justification::centredLeft, true);
 }
 
-juce::Font MenuBarLookAndFeel::getPopupMenuFont()
-{
-    return vantrel::makeFont (itemFontHeight);
-}
+juce::Font MenuBarLookAndFeel::getPopupMenuFont() { return vantrel::makeFont (itemFontHeight); }
 
-void MenuBarLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
-                                                    int standardMenuItemHeight, int& idealWidth, int& idealHeight)
+void MenuBarLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth,
+                                                    int& idealHeight)
 {
     juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
     idealHeight = isSeparator ? 6 : itemHeight;

@@ -4,7 +4,9 @@
 #include "processor/PluginProcessor.h"
 
 VantrelAudioProcessorEditor::VantrelAudioProcessorEditor (VantrelAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), audioProcessor (p), mainPanel (p)
+    : juce::AudioProcessorEditor (p),
+      audioProcessor (p),
+      mainPanel (p)
 {
     menuBar.processor = &p;
     menuBar.editSession = &p;

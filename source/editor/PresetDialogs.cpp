@@ -12,45 +12,44 @@
 
 namespace
 {
-    juce::String quoted (const juce::String& s) { return "\"" + s + "\""; }
+juce::String quoted (const juce::String& s) { return "\"" + s + "\""; }
 
-    juce::String renamedMessage (const juce::String& oldName, const juce::String& newName)
+juce::String renamedMessage (const juce::String& oldName, const juce::String& newName)
+{
+    return "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".";
+}
+
+const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+
+/** The name with its middle replaced by an ellipsis, when it is longer than the limit. */
+juce::String shortened (const juce::String& name, int maximumLength)
+{
+    if (name.length() <= maximumLength)
+        return name;
+
+    const auto kept = juce::jmax (2, maximumLength - 1);
+    const auto head = (kept + 1) / 2;
+    return name.substring (0, head) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"))
+           + name.substring (name.length() - (kept - head));
+}
+
+// Closes the window once the message thread's clock has reached the due time. Timers may
+// fire a few milliseconds early (some framework versions correct their drift that way), so
+// an early call waits again for the rest.
+void closeWhenDue (juce::Component::SafePointer<juce::Component> window, double dueMs)
+{
+    const auto remaining = dueMs - juce::Time::getMillisecondCounterHiRes();
+
+    if (remaining > 0.0)
     {
-        return "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".";
+        juce::Timer::callAfterDelay (juce::jmax (1, (int) std::ceil (remaining)), [window, dueMs] { closeWhenDue (window, dueMs); });
+        return;
     }
 
-    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
-    const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
-
-    /** The name with its middle replaced by an ellipsis, when it is longer than the limit. */
-    juce::String shortened (const juce::String& name, int maximumLength)
-    {
-        if (name.length() <= maximumLength)
-            return name;
-
-        const auto kept = juce::jmax (2, maximumLength - 1);
-        const auto head = (kept + 1) / 2;
-        return name.substring (0, head) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"))
-             + name.substring (name.length() - (kept - head));
-    }
-
-    // Closes the window once the message thread's clock has reached the due time. Timers may
-    // fire a few milliseconds early (some framework versions correct their drift that way), so
-    // an early call waits again for the rest.
-    void closeWhenDue (juce::Component::SafePointer<juce::Component> window, double dueMs)
-    {
-        const auto remaining = dueMs - juce::Time::getMillisecondCounterHiRes();
-
-        if (remaining > 0.0)
-        {
-            juce::Timer::callAfterDelay (juce::jmax (1, (int) std::ceil (remaining)),
-                                         [window, dueMs] { closeWhenDue (window, dueMs); });
-            return;
-        }
-
-        if (window != nullptr)
-            window->exitModalState (0);
-    }
+    if (window != nullptr)
+        window->exitModalState (0);
+}
 }
 
 std::unique_ptr<juce::AlertWindow> MenuBar::createDialog (const juce::String& title, const juce::String& message,
@@ -65,8 +64,7 @@ std::unique_ptr<juce::AlertWindow> MenuBar::createDialog (const juce::String& ti
 
 std::unique_ptr<juce::AlertWindow> MenuBar::createNamingDialog (const juce::String& title,
                                                                 const std::function<juce::String (NameShortener)>& message,
-                                                                juce::MessageBoxIconType icon,
-                                                                std::initializer_list<DialogButton> buttons)
+                                                                juce::MessageBoxIconType icon, std::initializer_list<DialogButton> buttons)
 {
     // The window takes the width its text asks for, up to a share of the screen, and a name
     // without blanks cannot be wrapped: a long one ran past the window's edges, or made the
@@ -135,18 +133,19 @@ void MenuBar::keepCentredAsShown (juce::AlertWindow& window)
     // (they may be dragging it).
     for (const auto delayMs : { 0, 50, 150, 400 })
     {
-        juce::Timer::callAfterDelay (delayMs, [bar = juce::Component::SafePointer<MenuBar> (this),
-                                               shown = juce::Component::SafePointer<juce::Component> (&window)]
-        {
-            if (bar == nullptr || shown == nullptr || ! shown->isShowing()
-                || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-                return;
+        juce::Timer::callAfterDelay (
+            delayMs,
+            [bar = juce::Component::SafePointer<MenuBar> (this), shown = juce::Component::SafePointer<juce::Component> (&window)]
+            {
+                if (bar == nullptr || shown == nullptr || ! shown->isShowing()
+                    || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+                    return;
 
-            const auto centre = bar->dialogAnchorBounds().getCentre();
+                const auto centre = bar->dialogAnchorBounds().getCentre();
 
-            if (shown->getScreenBounds().getCentre() != centre)
-                shown->setCentrePosition (centre);
-        });
+                if (shown->getScreenBounds().getCentre() != centre)
+                    shown->setCentrePosition (centre);
+            });
     }
 }
 
@@ -170,8 +169,7 @@ void MenuBar::showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompl
 }
 
 void MenuBar::showNamePrompt (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                              const juce::String& initialName,
-                              std::function<void (MenuBar&, const juce::String&)> onName)
+                              const juce::String& initialName, std::function<void (MenuBar&, const juce::String&)> onName)
 {
     auto window = createDialog (title, message, juce::MessageBoxIconType::NoIcon);
     window->addTextEditor ("presetName", initialName, "Preset Name:");
@@ -220,16 +218,18 @@ void MenuBar::showNamePrompt (const juce::String& title, const juce::String& mes
 
 void MenuBar::showOverwritePrompt (const juce::String& existingName, std::function<void (MenuBar&)> onOverwrite)
 {
-    auto window = createNamingDialog ("Overwrite Preset?", [&] (NameShortener show)
-    {
-        return "A preset named " + quoted (show (existingName)) + " already exists.\nDo you want to overwrite it?";
-    }, juce::MessageBoxIconType::WarningIcon, { { "Overwrite", 1, returnKey }, { "Cancel", 0, escapeKey } });
+    auto window =
+        createNamingDialog ("Overwrite Preset?",
+                            [&] (NameShortener show)
+                            { return "A preset named " + quoted (show (existingName)) + " already exists.\nDo you want to overwrite it?"; },
+                            juce::MessageBoxIconType::WarningIcon, { { "Overwrite", 1, returnKey }, { "Cancel", 0, escapeKey } });
 
-    showDialog (std::move (window), [onOverwrite] (int result, MenuBar& bar)
-    {
-        if (result == 1)
-            onOverwrite (bar);
-    });
+    showDialog (std::move (window),
+                [onOverwrite] (int result, MenuBar& bar)
+                {
+                    if (result == 1)
+                        onOverwrite (bar);
+                });
 }
 
 juce::String MenuBar::defaultPresetName() const
@@ -242,11 +242,12 @@ void MenuBar::showSavePresetDialog()
     if (processor == nullptr)
         return;
 
-    showNamePrompt ("Save Preset", "Enter a name:", "Save", defaultPresetName(), [] (MenuBar& bar, const juce::String& name)
-    {
-        if (name.isNotEmpty())
-            bar.saveUserPresetWithOverwritePrompt (name);
-    });
+    showNamePrompt ("Save Preset", "Enter a name:", "Save", defaultPresetName(),
+                    [] (MenuBar& bar, const juce::String& name)
+                    {
+                        if (name.isNotEmpty())
+                            bar.saveUserPresetWithOverwritePrompt (name);
+                    });
 }
 
 void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
@@ -273,40 +274,42 @@ void MenuBar::showRenamePresetDialog (const juce::String& name)
     if (processor == nullptr)
         return;
 
-    showNamePrompt ("Rename Preset", "Enter a new name:", "Rename", name, [name] (MenuBar& bar, const juce::String& newName)
-    {
-        // The old name is the preset's listed name, taken as it is: trimmed, a name that
-        // an earlier version saved with a blank at its end would address another preset.
-        const auto& oldName = name;
+    showNamePrompt ("Rename Preset", "Enter a new name:", "Rename", name,
+                    [name] (MenuBar& bar, const juce::String& newName)
+                    {
+                        // The old name is the preset's listed name, taken as it is: trimmed, a name that
+                        // an earlier version saved with a blank at its end would address another preset.
+                        const auto& oldName = name;
 
-        if (oldName.trim().isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
-            return;
+                        if (oldName.trim().isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
+                            return;
 
-        const auto existing = bar.processor->findUserPresetReplacedBy (newName);
+                        const auto existing = bar.processor->findUserPresetReplacedBy (newName);
 
-        if (existing == oldName) // the same file under another spelling: nothing to move
-            return;
+                        if (existing == oldName) // the same file under another spelling: nothing to move
+                            return;
 
-        if (existing.isNotEmpty())
-        {
-            bar.renamePresetWithOverwritePrompt (oldName, newName);
-        }
-        else if (bar.processor->renameUserPreset (oldName, newName))
-        {
-            bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
-        }
-    });
+                        if (existing.isNotEmpty())
+                        {
+                            bar.renamePresetWithOverwritePrompt (oldName, newName);
+                        }
+                        else if (bar.processor->renameUserPreset (oldName, newName))
+                        {
+                            bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
+                        }
+                    });
 }
 
 void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName)
 {
     const auto existing = processor != nullptr ? processor->findUserPresetReplacedBy (newName) : juce::String();
 
-    showOverwritePrompt (existing.isNotEmpty() ? existing : newName, [oldName, newName] (MenuBar& bar)
-    {
-        if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName))
-            bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
-    });
+    showOverwritePrompt (existing.isNotEmpty() ? existing : newName,
+                         [oldName, newName] (MenuBar& bar)
+                         {
+                             if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName))
+                                 bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
+                         });
 }
 
 void MenuBar::confirmDeletePreset (const juce::String& name)
@@ -314,16 +317,16 @@ void MenuBar::confirmDeletePreset (const juce::String& name)
     if (processor == nullptr)
         return;
 
-    auto window = createNamingDialog ("Delete Preset?", [&] (NameShortener show)
-    {
-        return "Are you sure you want to delete " + quoted (show (name)) + "?";
-    }, juce::MessageBoxIconType::WarningIcon, { { "Delete", 1, returnKey }, { "Cancel", 0, escapeKey } });
+    auto window = createNamingDialog ("Delete Preset?",
+                                      [&] (NameShortener show) { return "Are you sure you want to delete " + quoted (show (name)) + "?"; },
+                                      juce::MessageBoxIconType::WarningIcon, { { "Delete", 1, returnKey }, { "Cancel", 0, escapeKey } });
 
-    showDialog (std::move (window), [name] (int result, MenuBar& bar)
-    {
-        if (result == 1 && bar.processor->deleteUserPreset (name))
-            bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been deleted."; });
-    });
+    showDialog (std::move (window),
+                [name] (int result, MenuBar& bar)
+                {
+                    if (result == 1 && bar.processor->deleteUserPreset (name))
+                        bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been deleted."; });
+                });
 }
 
 void MenuBar::showSuccessMessage (const juce::String& title, const juce::String& message)

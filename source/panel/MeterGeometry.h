@@ -21,16 +21,10 @@ struct MeterGeometry
     static MeterGeometry compute (juce::Rectangle<float> area);
 
     /** Lit from a level of (i + 1) / N - 0.08 up. */
-    bool isLit (int segment, float level) const noexcept
-    {
-        return level >= (float) (segment + 1) / (float) numSegments - 0.08f;
-    }
+    bool isLit (int segment, float level) const noexcept { return level >= (float) (segment + 1) / (float) numSegments - 0.08f; }
 
     /** Segments 8 and 9 have the hotter colour. */
-    static juce::Colour litColour (int segment) noexcept
-    {
-        return juce::Colour (segment >= 8 ? 0xffb65cffu : 0xff7c4cffu);
-    }
+    static juce::Colour litColour (int segment) noexcept { return juce::Colour (segment >= 8 ? 0xffb65cffu : 0xff7c4cffu); }
 };
 
 } // namespace vantrel

@@ -16,15 +16,14 @@ namespace
     juce::Rectangle<int> knobInCell (R c, float heightShare, float drop)
     {
         const auto s = juce::jmin (0.9f * c.getWidth(), heightShare * c.getHeight());
-        return R (c.getX() + (c.getWidth() - s) / 2.0f,
-                  c.getY() + (c.getHeight() - s) / 2.0f + drop * c.getHeight(), s, s).toNearestInt();
+        return R (c.getX() + (c.getWidth() - s) / 2.0f, c.getY() + (c.getHeight() - s) / 2.0f + drop * c.getHeight(), s, s).toNearestInt();
     }
 }
 
 juce::Rectangle<int> PanelLayout::valueLabelBounds (juce::Rectangle<float> k)
 {
-    return { roundAway (k.getX() - 0.08f * k.getWidth()), roundAway (k.getY() + k.getHeight() - 2.0f),
-             roundAway (1.16f * k.getWidth()), 24 };
+    return { roundAway (k.getX() - 0.08f * k.getWidth()), roundAway (k.getY() + k.getHeight() - 2.0f), roundAway (1.16f * k.getWidth()),
+             24 };
 }
 
 juce::String PanelLayout::widestValueText (size_t knobIndex)
@@ -61,8 +60,7 @@ namespace
 
     // A value label whose widest text does not fit grows sideways, centred under its knob, up
     // to the room its knob has; past that its font gets smaller.
-    void fitValueLabel (juce::Rectangle<int>& bounds, float& fontHeight, const juce::String& widest,
-                        juce::Rectangle<int> knob, float room)
+    void fitValueLabel (juce::Rectangle<int>& bounds, float& fontHeight, const juce::String& widest, juce::Rectangle<int> knob, float room)
     {
         fontHeight = PanelLayout::valueLabelFontHeight;
         const auto margin = PanelLayout::valueLabelTextMargin;
@@ -92,7 +90,8 @@ PanelLayout PanelLayout::compute (float W, float H)
     l.leftColumn = area.removeFromLeft (0.18f * area.getWidth());
     l.knobStripBounds = area.removeFromBottom (0.25f * area.getHeight());
     l.displayPanelBounds = area;
-    l.responseDisplayBounds = l.displayPanelBounds.reduced (0.045f * l.displayPanelBounds.getWidth(), 0.065f * l.displayPanelBounds.getHeight());
+    l.responseDisplayBounds =
+        l.displayPanelBounds.reduced (0.045f * l.displayPanelBounds.getWidth(), 0.065f * l.displayPanelBounds.getHeight());
 
     // Left column: three rows.
     {
@@ -101,8 +100,8 @@ PanelLayout PanelLayout::compute (float W, float H)
         const auto cell0 = lc.removeFromTop (rowH).reduced (0.12f * l.leftColumn.getWidth(), 0.03f * rowH);
         l.knobCellBounds[0] = cell0;
 
-        auto lower = [&] (R r) { return R (cell0.getX(), r.getY() + 0.04f * rowH, cell0.getWidth(),
-                                           juce::jmax (0.0f, r.getHeight() - 0.08f * rowH)); };
+        auto lower = [&] (R r)
+        { return R (cell0.getX(), r.getY() + 0.04f * rowH, cell0.getWidth(), juce::jmax (0.0f, r.getHeight() - 0.08f * rowH)); };
         l.knobCellBounds[1] = lower (lc.removeFromTop (rowH));
         l.knobCellBounds[2] = lower (lc);
     }
@@ -131,8 +130,8 @@ PanelLayout PanelLayout::compute (float W, float H)
         l.knobs[i] = clearOfCaption (knob, captionBaseline (l.captionBoxes[i], l.captionFontHeight));
 
         // A label may take the width of the left column, or of its knob's quarter of the strip.
-        const auto room = i < 3 ? l.leftColumn.getWidth()
-                                : 0.25f * l.knobStripBounds.reduced (0.08f * l.knobStripBounds.getWidth(), 0.0f).getWidth();
+        const auto room =
+            i < 3 ? l.leftColumn.getWidth() : 0.25f * l.knobStripBounds.reduced (0.08f * l.knobStripBounds.getWidth(), 0.0f).getWidth();
         l.valueLabels[i] = valueLabelBounds (l.knobs[i].toFloat());
         fitValueLabel (l.valueLabels[i], l.valueLabelFontHeights[i], widestValueText (i), l.knobs[i], room);
     }
@@ -140,8 +139,8 @@ PanelLayout PanelLayout::compute (float W, float H)
     // Labels side by side (the strip) or stacked (the left column) share one font height.
     for (auto [first, last] : { std::pair<size_t, size_t> { 0, 3 }, { 3, 7 } })
     {
-        const auto smallest = *std::min_element (l.valueLabelFontHeights.begin() + (long) first,
-                                                 l.valueLabelFontHeights.begin() + (long) last);
+        const auto smallest =
+            *std::min_element (l.valueLabelFontHeights.begin() + (long) first, l.valueLabelFontHeights.begin() + (long) last);
         std::fill (l.valueLabelFontHeights.begin() + (long) first, l.valueLabelFontHeights.begin() + (long) last, smallest);
     }
 
@@ -173,9 +172,10 @@ PanelLayout PanelLayout::compute (float W, float H)
             {
                 block.removeFromTop (buttonGap);
                 const auto row = block.removeFromTop (buttonH);
-                l.segmentButtons[firstButton + b] = R (rc.getX() + 0.02f * rc.getWidth(), row.getY(),
-                                                       juce::jmax (0.0f, rc.getWidth() - 0.04f * rc.getWidth()),
-                                                       juce::jmax (0.0f, row.getHeight())).toNearestInt();
+                l.segmentButtons[firstButton + b] =
+                    R (rc.getX() + 0.02f * rc.getWidth(), row.getY(), juce::jmax (0.0f, rc.getWidth() - 0.04f * rc.getWidth()),
+                       juce::jmax (0.0f, row.getHeight()))
+                        .toNearestInt();
             }
         };
 
@@ -189,8 +189,8 @@ PanelLayout PanelLayout::compute (float W, float H)
         l.outputMeterBounds = meterArea.removeFromLeft (mw);
     }
 
-    l.powerButton = { juce::roundToInt (0.855f * W), juce::roundToInt (0.035f * H),
-                      juce::roundToInt (0.04f * W), juce::roundToInt (0.04f * W) };
+    l.powerButton = { juce::roundToInt (0.855f * W), juce::roundToInt (0.035f * H), juce::roundToInt (0.04f * W),
+                      juce::roundToInt (0.04f * W) };
     return l;
 }
 

@@ -12,7 +12,8 @@ namespace vantrel
     focus HIGH, FULL, LOW, then mode TIGHT, PUNCH, SMOOTH (top to bottom in each group). */
 struct PanelLayout
 {
-    juce::Rectangle<float> headerBounds, bottomBand, rightColumnBounds, leftColumn, displayPanelBounds, knobStripBounds, responseDisplayBounds;
+    juce::Rectangle<float> headerBounds, bottomBand, rightColumnBounds, leftColumn, displayPanelBounds, knobStripBounds,
+        responseDisplayBounds;
     std::array<juce::Rectangle<float>, 7> knobCellBounds;
     std::array<juce::Rectangle<int>, 7> knobs;
     std::array<juce::Rectangle<int>, 7> valueLabels;

@@ -21,7 +21,8 @@ void VantrelGUI::drawLegendItem (juce::Graphics& g, juce::Rectangle<float> area,
 
     g.setColour (juce::Colour (0xffd2d2dc));
     g.setFont (makeFont (11.0f, true));
-    g.drawText (text, juce::Rectangle<int> (juce::roundToInt (x + sw), juce::roundToInt (y), juce::roundToInt (wd - sw), juce::roundToInt (h)),
+    g.drawText (text,
+                juce::Rectangle<int> (juce::roundToInt (x + sw), juce::roundToInt (y), juce::roundToInt (wd - sw), juce::roundToInt (h)),
                 juce::Justification::centredLeft, false);
 }
 
@@ -172,6 +173,7 @@ void VantrelGUI::drawResponseDisplayCurves (juce::Graphics& g, const vantrel::Re
 
     g.setColour (juce::Colour (0xff8c90a4));
     g.setFont (makeFont (12.0f));
-    g.drawText (m.readoutText(), juce::Rectangle<float> ((float) juce::roundToInt (Pr - 194.0f), (float) juce::roundToInt (m.baseY + 8.0f), 184.0f, 18.0f),
+    g.drawText (m.readoutText(),
+                juce::Rectangle<float> ((float) juce::roundToInt (Pr - 194.0f), (float) juce::roundToInt (m.baseY + 8.0f), 184.0f, 18.0f),
                 juce::Justification::right, false);
 }

@@ -8,18 +8,25 @@ namespace vantrel
 
 namespace
 {
-    struct ModeRow { float transient; double slowAttack, slowRelease, fastAttack, fastRelease; };
-    struct FocusRow { float inputScale, transient, sustain; };
+    struct ModeRow
+    {
+        float transient;
+        double slowAttack, slowRelease, fastAttack, fastRelease;
+    };
+    struct FocusRow
+    {
+        float inputScale, transient, sustain;
+    };
 
     constexpr ModeRow modes[3] = {
         { 1.10f, 0.032, 0.24, 0.0012, 0.028 },
         { 1.25f, 0.068, 0.48, 0.0006, 0.024 },
-        { 0.86f, 0.09,  0.64, 0.0024, 0.06  },
+        { 0.86f, 0.09, 0.64, 0.0024, 0.06 },
     };
 
     constexpr FocusRow focuses[3] = {
         { 0.86f, 0.88f, 1.12f },
-        { 1.0f,  1.0f,  1.0f  },
+        { 1.0f, 1.0f, 1.0f },
         { 1.12f, 1.14f, 0.82f },
     };
 
@@ -31,8 +38,7 @@ namespace
 
 juce::String ResponseModel::readoutText() const
 {
-    return "MIX " + juce::String ((double) (mixFraction * 100.0f)) + "%  CLIP "
-         + juce::String ((double) (clipAmount * 100.0f)) + "%";
+    return "MIX " + juce::String ((double) (mixFraction * 100.0f)) + "%  CLIP " + juce::String ((double) (clipAmount * 100.0f)) + "%";
 }
 
 ResponseModel ResponseModel::compute (juce::Rectangle<float> bounds, const ResponseParameters& params)
@@ -75,22 +81,21 @@ ResponseModel ResponseModel::compute (juce::Rectangle<float> bounds, const Respo
     for (int i = 0; i < numPoints; ++i)
     {
         const auto t = 109.0f * (float) i / 48000.0f;
-        const auto x = juce::jlimit (0.0f, 1.45f, 1.02f * std::exp (-78.0f * t) + 0.42f * std::exp (-r2 * t)
-                                                      + 0.12f * k3 * std::exp (-r1 * t));
+        const auto x =
+            juce::jlimit (0.0f, 1.45f, 1.02f * std::exp (-78.0f * t) + 0.42f * std::exp (-r2 * t) + 0.12f * k3 * std::exp (-r1 * t));
         const auto xd = x * focus.inputScale;
 
         slow = xd + (slow - xd) * (slow < xd ? slowAttack : slowRelease);
         fast = xd + (fast - xd) * (fast < xd ? fastAttack : fastRelease);
 
-        const auto T = juce::jlimit (0.0f, 1.0f, juce::jmax (fast - 0.88f * slow, 0.0f) / (fast + 0.0001f)
-                                                     * sens * mode.transient * focus.transient);
+        const auto T =
+            juce::jlimit (0.0f, 1.0f, juce::jmax (fast - 0.88f * slow, 0.0f) / (fast + 0.0001f) * sens * mode.transient * focus.transient);
         const auto xT = x * T;
         const auto drive = 1.0f + 3.2f * p * T;
         const auto R = juce::jlimit (0.0f, 1.0f, (1.0f - T * duck) * focus.sustain);
         const auto bodyGain = R * sustainGain + (1.0f - R);
 
-        auto y = xT * attackGain + bodyGain * (x - xT)
-               + (std::tanh (xT * drive) / juce::jmax (std::tanh (drive), 0.001f) - xT) * satWeight;
+        auto y = xT * attackGain + bodyGain * (x - xT) + (std::tanh (xT * drive) / juce::jmax (std::tanh (drive), 0.001f) - xT) * satWeight;
 
         if (c > 0.0001f)
         {
@@ -133,8 +138,7 @@ const char* TimeAxis::text (int index)
 
 juce::Justification TimeAxis::justification (int index)
 {
-    return index == 0 ? juce::Justification::left
-                      : (index == numLabels - 1 ? juce::Justification::right : juce::Justification::centred);
+    return index == 0 ? juce::Justification::left : (index == numLabels - 1 ? juce::Justification::right : juce::Justification::centred);
 }
 
 juce::Rectangle<float> TimeAxis::textBounds (int index) const
@@ -142,8 +146,7 @@ juce::Rectangle<float> TimeAxis::textBounds (int index) const
     const auto& box = boxes[(size_t) index];
     const auto font = makeFont (fontHeight);
     const auto w = stringWidth (font, text (index));
-    const auto x = index == 0 ? box.getX()
-                              : (index == numLabels - 1 ? box.getRight() - w : box.getCentreX() - w / 2.0f);
+    const auto x = index == 0 ? box.getX() : (index == numLabels - 1 ? box.getRight() - w : box.getCentreX() - w / 2.0f);
     return { x, box.getCentreY() - font.getHeight() / 2.0f, w, font.getHeight() };
 }
 
@@ -182,9 +185,9 @@ TimeAxis TimeAxis::compute (juce::Rectangle<float> plot, float baseY)
     };
 
     // All five, then every other one, then the two ends; each from the full size down.
-    const std::array<std::array<bool, numLabels>, 3> choices { { { true, true, true, true, true },
-                                                                 { true, false, true, false, true },
-                                                                 { true, false, false, false, true } } };
+    const std::array<std::array<bool, numLabels>, 3> choices {
+        { { true, true, true, true, true }, { true, false, true, false, true }, { true, false, false, false, true } }
+    };
 
     for (const auto& choice : choices)
     {

@@ -13,17 +13,16 @@ namespace vantrel
 /** Parameter values the response display reads, in plain units. */
 struct ResponseParameters
 {
-    float power = 1.0f, attack = 5.0f, sustain = -2.5f, sensitivity = 60.0f, punch = 30.0f,
-          clip = 25.0f, mix = 100.0f, output = 0.0f, focus = 1.0f, mode = 1.0f;
+    float power = 1.0f, attack = 5.0f, sustain = -2.5f, sensitivity = 60.0f, punch = 30.0f, clip = 25.0f, mix = 100.0f, output = 0.0f,
+          focus = 1.0f, mode = 1.0f;
 
     bool operator== (const ResponseParameters& o) const noexcept
     {
         // Unchanged to the bit: the drawing caches keep their images only then.
         using vantrel::isExactly;
         return isExactly (power, o.power) && isExactly (attack, o.attack) && isExactly (sustain, o.sustain)
-            && isExactly (sensitivity, o.sensitivity) && isExactly (punch, o.punch) && isExactly (clip, o.clip)
-            && isExactly (mix, o.mix) && isExactly (output, o.output) && isExactly (focus, o.focus)
-            && isExactly (mode, o.mode);
+               && isExactly (sensitivity, o.sensitivity) && isExactly (punch, o.punch) && isExactly (clip, o.clip) && isExactly (mix, o.mix)
+               && isExactly (output, o.output) && isExactly (focus, o.focus) && isExactly (mode, o.mode);
     }
 
     bool operator!= (const ResponseParameters& o) const noexcept { return ! operator== (o); }

@@ -13,45 +13,45 @@ VantrelGUI::RotaryKnobLookAndFeel::~RotaryKnobLookAndFeel() = default;
 
 namespace
 {
-    struct KnobGeometry
+struct KnobGeometry
+{
+    float D, L, T, cx, cy, radius;
+    juce::Rectangle<float> cap;
+
+    // Relative to the knob component's own top-left corner.
+    KnobGeometry (int width, int height)
     {
-        float D, L, T, cx, cy, radius;
-        juce::Rectangle<float> cap;
-
-        // Relative to the knob component's own top-left corner.
-        KnobGeometry (int width, int height)
-        {
-            const auto fw = (float) width;
-            const auto s = (float) juce::jmin (width, height);
-            D = juce::jmax (0.0f, s - 0.16f * fw);
-            L = ((float) width - s) / 2.0f + 0.08f * fw;
-            T = ((float) height - s) / 2.0f + 0.08f * fw;
-            cx = L + D / 2.0f;
-            cy = T + D / 2.0f;
-            radius = 0.48f * D;
-            const auto c = 0.13f * D;
-            cap = { L + c, T + c, juce::jmax (0.0f, D - 2.0f * c), juce::jmax (0.0f, D - 2.0f * c) };
-        }
-    };
-
-    // Shadow, body, cap and track: everything of a knob that does not move with its value.
-    void drawKnobBody (juce::Graphics& g, const KnobGeometry& k)
-    {
-        g.setColour (juce::Colour (0x4c000000));
-        g.fillEllipse (k.L, k.T + 0.05f * k.D, k.D, k.D);
-
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4258), k.L, k.T, juce::Colour (0xff121219), k.L + k.D, k.T + k.D, false));
-        g.fillEllipse (k.L, k.T, k.D, k.D);
-
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a2936), k.cap.getX(), k.cap.getY(),
-                                                 juce::Colour (0xff0a0b10), k.cap.getX(), k.cap.getBottom(), false));
-        g.fillEllipse (k.cap);
-
-        juce::Path track;
-        track.addCentredArc (k.cx, k.cy, k.radius, k.radius, 0.0f, 1.2f * pi, 2.8f * pi, true);
-        g.setColour (juce::Colour (0xff3a3a48));
-        g.strokePath (track, roundStroke (0.034f * k.D));
+        const auto fw = (float) width;
+        const auto s = (float) juce::jmin (width, height);
+        D = juce::jmax (0.0f, s - 0.16f * fw);
+        L = ((float) width - s) / 2.0f + 0.08f * fw;
+        T = ((float) height - s) / 2.0f + 0.08f * fw;
+        cx = L + D / 2.0f;
+        cy = T + D / 2.0f;
+        radius = 0.48f * D;
+        const auto c = 0.13f * D;
+        cap = { L + c, T + c, juce::jmax (0.0f, D - 2.0f * c), juce::jmax (0.0f, D - 2.0f * c) };
     }
+};
+
+// Shadow, body, cap and track: everything of a knob that does not move with its value.
+void drawKnobBody (juce::Graphics& g, const KnobGeometry& k)
+{
+    g.setColour (juce::Colour (0x4c000000));
+    g.fillEllipse (k.L, k.T + 0.05f * k.D, k.D, k.D);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4258), k.L, k.T, juce::Colour (0xff121219), k.L + k.D, k.T + k.D, false));
+    g.fillEllipse (k.L, k.T, k.D, k.D);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2a2936), k.cap.getX(), k.cap.getY(), juce::Colour (0xff0a0b10), k.cap.getX(),
+                                             k.cap.getBottom(), false));
+    g.fillEllipse (k.cap);
+
+    juce::Path track;
+    track.addCentredArc (k.cx, k.cy, k.radius, k.radius, 0.0f, 1.2f * pi, 2.8f * pi, true);
+    g.setColour (juce::Colour (0xff3a3a48));
+    g.strokePath (track, roundStroke (0.034f * k.D));
+}
 }
 
 const juce::Image& VantrelGUI::RotaryKnobLookAndFeel::bodyImage (int width, int height, float scale)
@@ -102,8 +102,8 @@ void VantrelGUI::RotaryKnobLookAndFeel::drawKnobFace (juce::Graphics& g, int wid
     g.fillPath (pointer);
 }
 
-void VantrelGUI::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                                          float, float, juce::Slider& slider)
+void VantrelGUI::RotaryKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float,
+                                                          float, juce::Slider& slider)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto on = owner.isPowerOn();

@@ -12,10 +12,10 @@ void VantrelGUI::ToggleButtonLookAndFeel::drawButtonBackground (juce::Graphics& 
                                                                 bool isMouseOverButton, bool isButtonDown)
 {
     const auto litAndOn = owner.isPowerOn() && button.getToggleState();
-    const auto base = litAndOn ? owner.accentColour.darker (0.3f)
-                    : isButtonDown ? juce::Colour (0xff2b2d34)
-                    : isMouseOverButton ? juce::Colour (0xff1f2128)
-                    : juce::Colour (0xff12141c);
+    const auto base = litAndOn            ? owner.accentColour.darker (0.3f)
+                      : isButtonDown      ? juce::Colour (0xff2b2d34)
+                      : isMouseOverButton ? juce::Colour (0xff1f2128)
+                                          : juce::Colour (0xff12141c);
 
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
     const juce::Rectangle<float> r (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));

@@ -14,10 +14,10 @@ using vantrel::makeFont;
 
 namespace
 {
-    const char* const knobParameterIds[7] = { vantrel::ids::attack, vantrel::ids::sustain, vantrel::ids::sensitivity,
-                                              vantrel::ids::punch, vantrel::ids::clip, vantrel::ids::mix, vantrel::ids::output };
-    const char* const knobNames[7] = { "Attack", "Sustain", "Sensitivity", "Punch", "Clip", "Mix", "Output" };
-    const char* const knobCaptions[7] = { "ATTACK", "SUSTAIN", "SENSITIVITY", "PUNCH", "CLIP", "MIX", "OUTPUT" };
+const char* const knobParameterIds[7] = { vantrel::ids::attack, vantrel::ids::sustain, vantrel::ids::sensitivity, vantrel::ids::punch,
+                                          vantrel::ids::clip,   vantrel::ids::mix,     vantrel::ids::output };
+const char* const knobNames[7] = { "Attack", "Sustain", "Sensitivity", "Punch", "Clip", "Mix", "Output" };
+const char* const knobCaptions[7] = { "ATTACK", "SUSTAIN", "SENSITIVITY", "PUNCH", "CLIP", "MIX", "OUTPUT" };
 }
 
 //==============================================================================
@@ -46,7 +46,7 @@ VantrelGUI::VantrelGUI (VantrelAudioProcessor& p)
     }
 
     const std::pair<juce::TextButton*, const char*> segments[] = {
-        { &focusLowButton, "LOW" }, { &focusFullButton, "FULL" }, { &focusHighButton, "HIGH" },
+        { &focusLowButton, "LOW" },    { &focusFullButton, "FULL" },  { &focusHighButton, "HIGH" },
         { &modeTightButton, "TIGHT" }, { &modePunchButton, "PUNCH" }, { &modeSmoothButton, "SMOOTH" },
     };
 
@@ -67,11 +67,11 @@ VantrelGUI::VantrelGUI (VantrelAudioProcessor& p)
     addAndMakeVisible (powerButton);
 
     for (size_t i = 0; i < 7; ++i)
-        sliderAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            audioProcessor.parameterState, knobParameterIds[i], *allKnobs[i]);
+        sliderAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (audioProcessor.parameterState,
+                                                                                                       knobParameterIds[i], *allKnobs[i]);
 
-    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-        audioProcessor.parameterState, vantrel::ids::power, powerButton);
+    powerAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (audioProcessor.parameterState,
+                                                                                              vantrel::ids::power, powerButton);
 
     auto setter = [this] (const char* id, float value)
     {
@@ -113,10 +113,7 @@ float VantrelGUI::parameterValue (const char* id) const
     return value != nullptr ? value->load() : 0.0f;
 }
 
-bool VantrelGUI::isPowerOn() const
-{
-    return parameterValue (vantrel::ids::power) >= 0.5f;
-}
+bool VantrelGUI::isPowerOn() const { return parameterValue (vantrel::ids::power) >= 0.5f; }
 
 vantrel::ResponseParameters VantrelGUI::responseParameters() const
 {
@@ -239,10 +236,10 @@ void VantrelGUI::paint (juce::Graphics& g)
 
     drawResponseDisplay (g);
 
-    drawSingleMeter (g, layout.inputMeterBounds,
-                     (audioProcessor.inputLevelLeft.load() + audioProcessor.inputLevelRight.load()) * 0.5f, "IN");
-    drawSingleMeter (g, layout.outputMeterBounds,
-                     (audioProcessor.outputLevelLeft.load() + audioProcessor.outputLevelRight.load()) * 0.5f, "OUT");
+    drawSingleMeter (g, layout.inputMeterBounds, (audioProcessor.inputLevelLeft.load() + audioProcessor.inputLevelRight.load()) * 0.5f,
+                     "IN");
+    drawSingleMeter (g, layout.outputMeterBounds, (audioProcessor.outputLevelLeft.load() + audioProcessor.outputLevelRight.load()) * 0.5f,
+                     "OUT");
 }
 
 void VantrelGUI::paintStaticLayer (juce::Graphics& g, bool on)
@@ -346,9 +343,7 @@ void VantrelGUI::refreshValueLabels()
 
 bool VantrelGUI::parseTypedValue (const juce::String& text, double minimum, double maximum, double& result)
 {
-    auto t = text.upToFirstOccurrenceOf ("dB", false, false)
-                 .upToFirstOccurrenceOf ("%", false, false)
-                 .removeCharacters (" \t");
+    auto t = text.upToFirstOccurrenceOf ("dB", false, false).upToFirstOccurrenceOf ("%", false, false).removeCharacters (" \t");
 
     if (t.isEmpty())
         return false;
@@ -399,4 +394,3 @@ void VantrelGUI::drawKnobCaption (juce::Graphics& g, const juce::Rectangle<float
     g.drawText (leftText, juce::Rectangle<int> (truncate (x) + 10, by, half - 10, 16), juce::Justification::left, false);
     g.drawText (rightText, juce::Rectangle<int> (truncate (x + 0.5f * w), by, half - 10, 16), juce::Justification::right, false);
 }
-

@@ -14,8 +14,7 @@ class VantrelAudioProcessor;
 /** The main panel: seven knobs with value labels, the FOCUS and MODE segment buttons, the
     power button, the response display and the level meters, all in proportion to its size.
     A 33 ms timer lights the buttons from the parameters, refreshes the labels and repaints. */
-class VantrelGUI : public juce::Component,
-                   private juce::Timer
+class VantrelGUI : public juce::Component, private juce::Timer
 {
 public:
     /** A knob's value label that takes typed values. */
@@ -53,18 +52,26 @@ public:
     class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
     {
     public:
-        explicit RotaryKnobLookAndFeel (VantrelGUI& panel) : owner (panel) {}
+        explicit RotaryKnobLookAndFeel (VantrelGUI& panel)
+            : owner (panel)
+        {
+        }
         ~RotaryKnobLookAndFeel() override;
 
-        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+        void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle,
+                               float rotaryEndAngle, juce::Slider&) override;
 
     private:
         // The parts of a knob that do not move, drawn once per size.
         const juce::Image& bodyImage (int width, int height, float scale);
         void drawKnobFace (juce::Graphics&, int width, int height, float sliderPos, bool powerOn, float scale);
 
-        struct CachedBody { int width, height; float scale; juce::Image image; };
+        struct CachedBody
+        {
+            int width, height;
+            float scale;
+            juce::Image image;
+        };
         std::vector<CachedBody> bodyCache;
 
         struct KnobFace
@@ -84,11 +91,14 @@ public:
     class ToggleButtonLookAndFeel : public juce::LookAndFeel_V4
     {
     public:
-        explicit ToggleButtonLookAndFeel (VantrelGUI& panel) : owner (panel) {}
+        explicit ToggleButtonLookAndFeel (VantrelGUI& panel)
+            : owner (panel)
+        {
+        }
         ~ToggleButtonLookAndFeel() override;
 
-        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
-                                   bool isMouseOverButton, bool isButtonDown) override;
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool isMouseOverButton,
+                                   bool isButtonDown) override;
         void drawButtonText (juce::Graphics&, juce::TextButton&, bool isMouseOverButton, bool isButtonDown) override;
 
     private:
@@ -98,7 +108,10 @@ public:
     class PowerButton : public juce::Button
     {
     public:
-        PowerButton() : juce::Button ("Power") {}
+        PowerButton()
+            : juce::Button ("Power")
+        {
+        }
         ~PowerButton() override;
 
         void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
@@ -126,8 +139,8 @@ public:
     float parameterValue (const char* id) const;
     vantrel::ResponseParameters responseParameters() const;
 
-    void drawKnobCaption (juce::Graphics&, const juce::Rectangle<float>& area, const juce::String& title,
-                          const juce::String& leftText, const juce::String& rightText);
+    void drawKnobCaption (juce::Graphics&, const juce::Rectangle<float>& area, const juce::String& title, const juce::String& leftText,
+                          const juce::String& rightText);
     void drawResponseDisplay (juce::Graphics&);
     void drawResponseDisplayBackground (juce::Graphics&, bool powerOn);
     void drawResponseDisplayCurves (juce::Graphics&, const vantrel::ResponseModel&);
@@ -157,8 +170,8 @@ private:
 
 public:
     juce::Slider attackSlider, sustainSlider, sensitivitySlider, punchSlider, clipSlider, mixSlider, outputSlider;
-    EditableValueLabel attackValueLabel, sustainValueLabel, sensitivityValueLabel, punchValueLabel,
-                       clipValueLabel, mixValueLabel, outputValueLabel;
+    EditableValueLabel attackValueLabel, sustainValueLabel, sensitivityValueLabel, punchValueLabel, clipValueLabel, mixValueLabel,
+        outputValueLabel;
     juce::TextButton focusLowButton, focusFullButton, focusHighButton, modeTightButton, modePunchButton, modeSmoothButton;
     PowerButton powerButton;
 
@@ -187,10 +200,15 @@ private:
     };
     TickState lastTick;
 
-    std::array<juce::Slider*, 7> knobs() { return { &attackSlider, &sustainSlider, &sensitivitySlider, &punchSlider,
-                                                    &clipSlider, &mixSlider, &outputSlider }; }
-    std::array<EditableValueLabel*, 7> valueLabels() { return { &attackValueLabel, &sustainValueLabel, &sensitivityValueLabel,
-                                                                &punchValueLabel, &clipValueLabel, &mixValueLabel, &outputValueLabel }; }
+    std::array<juce::Slider*, 7> knobs()
+    {
+        return { &attackSlider, &sustainSlider, &sensitivitySlider, &punchSlider, &clipSlider, &mixSlider, &outputSlider };
+    }
+    std::array<EditableValueLabel*, 7> valueLabels()
+    {
+        return { &attackValueLabel, &sustainValueLabel, &sensitivityValueLabel, &punchValueLabel,
+                 &clipValueLabel,   &mixValueLabel,     &outputValueLabel };
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelGUI)
 };

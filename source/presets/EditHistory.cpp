@@ -14,15 +14,9 @@ bool Settings::operator== (const Settings& other) const
     return presetName == other.presetName && presetIsUser == other.presetIsUser && presetModified == other.presetModified;
 }
 
-bool Comparison::operator== (const Comparison& other) const
-{
-    return activeSlot == other.activeSlot && otherSlot == other.otherSlot;
-}
+bool Comparison::operator== (const Comparison& other) const { return activeSlot == other.activeSlot && otherSlot == other.otherSlot; }
 
-bool EditState::operator== (const EditState& other) const
-{
-    return settings == other.settings && comparison == other.comparison;
-}
+bool EditState::operator== (const EditState& other) const { return settings == other.settings && comparison == other.comparison; }
 
 EditState withSlotsSwitched (const EditState& state)
 {
@@ -40,7 +34,10 @@ EditState withActiveSlotCopied (const EditState& state)
     return result;
 }
 
-EditHistory::EditHistory (size_t maximum) : maximumSteps (juce::jmax ((size_t) 1, maximum)) {}
+EditHistory::EditHistory (size_t maximum)
+    : maximumSteps (juce::jmax ((size_t) 1, maximum))
+{
+}
 
 void EditHistory::record (const EditState& before, const EditState& after)
 {

@@ -78,7 +78,10 @@ public:
     size_t numRedoSteps() const noexcept { return steps.size() - position; }
 
 private:
-    struct Step { EditState before, after; };
+    struct Step
+    {
+        EditState before, after;
+    };
 
     std::deque<Step> steps;
     size_t position = 0; // steps before it can be undone, from it on redone

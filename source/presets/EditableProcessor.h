@@ -29,8 +29,17 @@ public:
     class ScopedUserEdit
     {
     public:
-        explicit ScopedUserEdit (EditableProcessor* p) : processor (p) { if (processor != nullptr) processor->beginUserEdit(); }
-        ~ScopedUserEdit() { if (processor != nullptr) processor->endUserEdit(); }
+        explicit ScopedUserEdit (EditableProcessor* p)
+            : processor (p)
+        {
+            if (processor != nullptr)
+                processor->beginUserEdit();
+        }
+        ~ScopedUserEdit()
+        {
+            if (processor != nullptr)
+                processor->endUserEdit();
+        }
 
         ScopedUserEdit (const ScopedUserEdit&) = delete;
         ScopedUserEdit& operator= (const ScopedUserEdit&) = delete;

@@ -7,29 +7,29 @@
 
 namespace
 {
-    const juce::Identifier presetNameAttribute { "uiCurrentPresetName" };
-    const juce::Identifier presetIsUserAttribute { "uiCurrentPresetIsUser" };
-    const juce::Identifier presetModifiedAttribute { "uiCurrentPresetModified" };
+const juce::Identifier presetNameAttribute { "uiCurrentPresetName" };
+const juce::Identifier presetIsUserAttribute { "uiCurrentPresetIsUser" };
+const juce::Identifier presetModifiedAttribute { "uiCurrentPresetModified" };
 
-    constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!"
+constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!"
 
-    std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int sizeInBytes)
-    {
-        if (data == nullptr || sizeInBytes < 9)
-            return {};
+std::unique_ptr<juce::XmlElement> xmlFromBlob (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes < 9)
+        return {};
 
-        const auto* bytes = static_cast<const char*> (data);
+    const auto* bytes = static_cast<const char*> (data);
 
-        if (juce::ByteOrder::littleEndianInt (bytes) != blobMagic)
-            return {};
+    if (juce::ByteOrder::littleEndianInt (bytes) != blobMagic)
+        return {};
 
-        const auto textLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto textLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
 
-        if (textLength <= 0)
-            return {};
+    if (textLength <= 0)
+        return {};
 
-        return vantrel::parseUntrustedXml (bytes + 8, (size_t) juce::jmin (textLength, sizeInBytes - 8));
-    }
+    return vantrel::parseUntrustedXml (bytes + 8, (size_t) juce::jmin (textLength, sizeInBytes - 8));
+}
 }
 
 void VantrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -52,10 +52,7 @@ void VantrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
-void VantrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    restoreState (data, sizeInBytes);
-}
+void VantrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes) { restoreState (data, sizeInBytes); }
 
 bool VantrelAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {

@@ -7,62 +7,54 @@
 
 namespace
 {
-    const juce::String allowedCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-");
-    const juce::String extension (".xml");
+const juce::String allowedCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 _-");
+const juce::String extension (".xml");
 
-    /** The name as it is kept in a file name, without the extension: nothing but the allowed
+/** The name as it is kept in a file name, without the extension: nothing but the allowed
         characters, no blank at either end. May be empty. */
-    juce::String keptPartOf (const juce::String& name)
-    {
-        // Trimmed again after the filter, or "x !" would keep a blank at its end: such a name
-        // is listed as "x " and shown as "x".
-        return name.trim().retainCharacters (allowedCharacters).trim();
-    }
+juce::String keptPartOf (const juce::String& name)
+{
+    // Trimmed again after the filter, or "x !" would keep a blank at its end: such a name
+    // is listed as "x " and shown as "x".
+    return name.trim().retainCharacters (allowedCharacters).trim();
+}
 
-    bool isHidden (const juce::File& file)
-    {
-        return file.getFileName().startsWithChar ('.');
-    }
+bool isHidden (const juce::File& file) { return file.getFileName().startsWithChar ('.'); }
 
-    // Written next to the target, hidden and with another extension, so that no listing ever
-    // shows it, not even one left behind by a save that was cut short.
-    juce::File temporaryFileFor (const juce::File& target)
-    {
-        return target.getSiblingFile ("." + target.getFileName() + "."
-                                      + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8)
-                                      + ".tmp");
-    }
+// Written next to the target, hidden and with another extension, so that no listing ever
+// shows it, not even one left behind by a save that was cut short.
+juce::File temporaryFileFor (const juce::File& target)
+{
+    return target.getSiblingFile ("." + target.getFileName() + "."
+                                  + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8) + ".tmp");
+}
 }
 
 bool PresetManager::isRegularFile (const juce::File& file)
 {
     // The file system's own answer, links followed: a pipe, device or socket "exists as a
     // file" for the framework, and opening a pipe to read it waits for a writer for ever.
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
 juce::File PresetManager::getUserDataRoot()
 {
-   #if JUCE_MAC
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile ("Library").getChildFile ("Application Support");
-   #else
+#if JUCE_MAC
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Library").getChildFile ("Application Support");
+#else
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
-   #endif
+#endif
 }
 
 juce::File PresetManager::getBaseDirectory() const
 {
-    return getUserDataRoot().getChildFile (makerFolderName)
-                            .getChildFile (productName)
-                            .getChildFile ("version_" + productVersion);
+    return getUserDataRoot().getChildFile (makerFolderName).getChildFile (productName).getChildFile ("version_" + productVersion);
 }
 
-juce::File PresetManager::getPresetDirectory() const
-{
-    return getBaseDirectory().getChildFile ("Presets");
-}
+juce::File PresetManager::getPresetDirectory() const { return getBaseDirectory().getChildFile ("Presets"); }
 
 juce::String PresetManager::fileNameFor (const juce::String& name)
 {
@@ -205,7 +197,9 @@ PresetManager::ReadResult PresetManager::readPreset (const juce::String& name, j
     const auto file = getPresetFile (name);
     const auto path = file.getFullPathName().toRawUTF8();
 
-    struct stat info {};
+    struct stat info
+    {
+    };
 
     if (::lstat (path, &info) != 0)
         return ReadResult::notFound;

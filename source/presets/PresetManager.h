@@ -55,7 +55,14 @@ public:
     /** Moves a preset file to a new name; never overwrites an existing preset. */
     bool renamePreset (const juce::String& oldName, const juce::String& newName);
 
-    enum class ReadResult { read, notFound, notARegularFile, tooLarge, unreadable };
+    enum class ReadResult
+    {
+        read,
+        notFound,
+        notARegularFile,
+        tooLarge,
+        unreadable
+    };
 
     /** True for a regular file, or a link to one; false for pipes, devices, sockets, folders
         and broken links, which the framework's own checks take for files. */

@@ -38,10 +38,7 @@ void VantrelAudioProcessor::applyEditState (const vantrel::EditState& state)
     comparison = state.comparison;
 }
 
-bool VantrelAudioProcessor::hasUnseenStateRestore() const noexcept
-{
-    return stateRestores.load() != stateRestoresSeen;
-}
+bool VantrelAudioProcessor::hasUnseenStateRestore() const noexcept { return stateRestores.load() != stateRestoresSeen; }
 
 void VantrelAudioProcessor::followStateRestores()
 {
@@ -119,25 +116,13 @@ void VantrelAudioProcessor::finishUserEdits()
     closeEditIfDone();
 }
 
-bool VantrelAudioProcessor::canUndo() const
-{
-    return ! hasUnseenStateRestore() && editHistory.canUndo();
-}
+bool VantrelAudioProcessor::canUndo() const { return ! hasUnseenStateRestore() && editHistory.canUndo(); }
 
-bool VantrelAudioProcessor::canRedo() const
-{
-    return ! hasUnseenStateRestore() && editHistory.canRedo();
-}
+bool VantrelAudioProcessor::canRedo() const { return ! hasUnseenStateRestore() && editHistory.canRedo(); }
 
-bool VantrelAudioProcessor::undo()
-{
-    return moveThroughHistory (false);
-}
+bool VantrelAudioProcessor::undo() { return moveThroughHistory (false); }
 
-bool VantrelAudioProcessor::redo()
-{
-    return moveThroughHistory (true);
-}
+bool VantrelAudioProcessor::redo() { return moveThroughHistory (true); }
 
 bool VantrelAudioProcessor::moveThroughHistory (bool forward)
 {
@@ -152,10 +137,7 @@ bool VantrelAudioProcessor::moveThroughHistory (bool forward)
     return state.has_value();
 }
 
-int VantrelAudioProcessor::getActiveSlot() const
-{
-    return comparison.activeSlot;
-}
+int VantrelAudioProcessor::getActiveSlot() const { return comparison.activeSlot; }
 
 void VantrelAudioProcessor::switchSlots()
 {

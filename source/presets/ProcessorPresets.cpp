@@ -8,27 +8,28 @@
 
 namespace
 {
-    // Holds off the audio callback while the parameter tree is swapped, and puts back
-    // whatever suspension the host had asked for before.
-    class ScopedProcessingSuspend
+// Holds off the audio callback while the parameter tree is swapped, and puts back
+// whatever suspension the host had asked for before.
+class ScopedProcessingSuspend
+{
+public:
+    explicit ScopedProcessingSuspend (juce::AudioProcessor& p)
+        : processor (p),
+          wasSuspended (p.isSuspended())
     {
-    public:
-        explicit ScopedProcessingSuspend (juce::AudioProcessor& p)
-            : processor (p), wasSuspended (p.isSuspended())
-        {
-            processor.suspendProcessing (true);
-        }
+        processor.suspendProcessing (true);
+    }
 
-        ~ScopedProcessingSuspend() { processor.suspendProcessing (wasSuspended); }
+    ~ScopedProcessingSuspend() { processor.suspendProcessing (wasSuspended); }
 
-    private:
-        juce::AudioProcessor& processor;
-        const bool wasSuspended;
+private:
+    juce::AudioProcessor& processor;
+    const bool wasSuspended;
 
-        JUCE_DECLARE_NON_COPYABLE (ScopedProcessingSuspend)
-    };
+    JUCE_DECLARE_NON_COPYABLE (ScopedProcessingSuspend)
+};
 
-    const juce::String placeholderName { "Presets" };
+const juce::String placeholderName { "Presets" };
 }
 
 juce::StringArray VantrelAudioProcessor::getFactoryPresetNames() const
@@ -41,10 +42,7 @@ juce::StringArray VantrelAudioProcessor::getFactoryPresetNames() const
     return names;
 }
 
-juce::StringArray VantrelAudioProcessor::getUserPresetNames() const
-{
-    return presetManager.getUserPresetNames();
-}
+juce::StringArray VantrelAudioProcessor::getUserPresetNames() const { return presetManager.getUserPresetNames(); }
 
 void VantrelAudioProcessor::applyFactoryPreset (const juce::String& name)
 {
@@ -76,10 +74,7 @@ bool VantrelAudioProcessor::saveUserPreset (const juce::String& name)
     return true;
 }
 
-bool VantrelAudioProcessor::loadUserPreset (const juce::String& name)
-{
-    return loadUserPresetExplained (name) == UserPresetLoad::loaded;
-}
+bool VantrelAudioProcessor::loadUserPreset (const juce::String& name) { return loadUserPresetExplained (name) == UserPresetLoad::loaded; }
 
 VantrelAudioProcessor::UserPresetLoad VantrelAudioProcessor::loadUserPresetExplained (const juce::String& name)
 {
@@ -89,11 +84,11 @@ VantrelAudioProcessor::UserPresetLoad VantrelAudioProcessor::loadUserPresetExpla
 
     switch (presetManager.readPreset (name, bytes))
     {
-        case PresetManager::ReadResult::read:            break;
-        case PresetManager::ReadResult::notFound:        return UserPresetLoad::notFound;
+        case PresetManager::ReadResult::read: break;
+        case PresetManager::ReadResult::notFound: return UserPresetLoad::notFound;
         case PresetManager::ReadResult::notARegularFile: return UserPresetLoad::notARegularFile;
-        case PresetManager::ReadResult::tooLarge:        return UserPresetLoad::tooLarge;
-        case PresetManager::ReadResult::unreadable:      return UserPresetLoad::unreadable;
+        case PresetManager::ReadResult::tooLarge: return UserPresetLoad::tooLarge;
+        case PresetManager::ReadResult::unreadable: return UserPresetLoad::unreadable;
     }
 
     const auto xml = vantrel::parseUntrustedXml (bytes.getData(), bytes.getSize());

@@ -28,10 +28,23 @@ namespace
             size_t length;
             juce::uint32 codePoint;
 
-            if (c >= 0xc2 && c <= 0xdf)      { length = 2; codePoint = c & 0x1fu; }
-            else if (c >= 0xe0 && c <= 0xef) { length = 3; codePoint = c & 0x0fu; }
-            else if (c >= 0xf0 && c <= 0xf4) { length = 4; codePoint = c & 0x07u; }
-            else                             return false;
+            if (c >= 0xc2 && c <= 0xdf)
+            {
+                length = 2;
+                codePoint = c & 0x1fu;
+            }
+            else if (c >= 0xe0 && c <= 0xef)
+            {
+                length = 3;
+                codePoint = c & 0x0fu;
+            }
+            else if (c >= 0xf0 && c <= 0xf4)
+            {
+                length = 4;
+                codePoint = c & 0x07u;
+            }
+            else
+                return false;
 
             if (i + length > n)
                 return false;
@@ -74,7 +87,13 @@ namespace
     // hold '<' and '>') or between tags, as the parser will see them.
     struct TagTracker
     {
-        enum class Step { betweenTags, tagOpens, insideTag, tagCloses };
+        enum class Step
+        {
+            betweenTags,
+            tagOpens,
+            insideTag,
+            tagCloses
+        };
 
         Step take (juce::juce_wchar c) noexcept
         {

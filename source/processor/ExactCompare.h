@@ -9,14 +9,14 @@ namespace vantrel
 template <typename Float>
 constexpr bool isExactly (Float a, Float b) noexcept
 {
-   #if defined (__GNUC__)
-    #pragma GCC diagnostic push
-    #pragma GCC diagnostic ignored "-Wfloat-equal"
-   #endif
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfloat-equal"
+#endif
     return a == b;
-   #if defined (__GNUC__)
-    #pragma GCC diagnostic pop
-   #endif
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 } // namespace vantrel

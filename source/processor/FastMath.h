@@ -95,8 +95,7 @@ inline float tanhRatio (float a, float b) noexcept
 {
     const auto ac = detail::clampTanhArgument (a);
     const auto bc = detail::clampTanhArgument (b);
-    return (detail::tanhNumerator (ac) * detail::tanhDenominator (bc))
-         / (detail::tanhDenominator (ac) * detail::tanhNumerator (bc));
+    return (detail::tanhNumerator (ac) * detail::tanhDenominator (bc)) / (detail::tanhDenominator (ac) * detail::tanhNumerator (bc));
 }
 
 } // namespace vantrel::fastmath

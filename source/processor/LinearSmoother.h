@@ -79,11 +79,11 @@ public:
             dest[i] = target;
     }
 
-    bool isRamping() const noexcept    { return countdown > 0; }
-    float getCurrent() const noexcept  { return countdown > 0 ? current : target; }
-    float getTarget() const noexcept   { return target; }
+    bool isRamping() const noexcept { return countdown > 0; }
+    float getCurrent() const noexcept { return countdown > 0 ? current : target; }
+    float getTarget() const noexcept { return target; }
     int getRampLength() const noexcept { return rampLength; }
-    int getCountdown() const noexcept  { return countdown; }
+    int getCountdown() const noexcept { return countdown; }
 
     /** Equal, or within a rounding step of each other; only exact equality counts for non-finite values. */
     static bool isSameValue (float a, float b) noexcept
@@ -96,7 +96,7 @@ public:
 
         const auto diff = std::abs (a - b);
         return diff <= std::numeric_limits<float>::min()
-            || diff <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+               || diff <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
     }
 
 private:

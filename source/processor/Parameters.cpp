@@ -36,12 +36,10 @@ namespace
     // an infinite value for one of the ends), with a snap in front of it that keeps the
     // parameter's current plain value for a value that is not finite.
     template <typename CurrentPlainValue>
-    juce::NormalisableRange<float> keepingCurrentValueWhenNotFinite (const juce::NormalisableRange<float>& base,
-                                                                     CurrentPlainValue current)
+    juce::NormalisableRange<float> keepingCurrentValueWhenNotFinite (const juce::NormalisableRange<float>& base, CurrentPlainValue current)
     {
         juce::NormalisableRange<float> guarded (
-            base.start, base.end,
-            [base] (float, float, float v) { return base.convertFrom0to1 (v); },
+            base.start, base.end, [base] (float, float, float v) { return base.convertFrom0to1 (v); },
             [base] (float, float, float v) { return base.convertTo0to1 (v); },
             [base, current] (float, float, float v) { return std::isfinite (v) ? base.snapToLegalValue (v) : current(); });
         guarded.interval = base.interval;
@@ -66,20 +64,19 @@ FloatParameter::FloatParameter (const char* id, const char* parameterName, float
     range = hundredthsRange (start, end, this);
 }
 
-ChoiceParameter::ChoiceParameter (const char* id, const char* parameterName, const juce::StringArray& choiceNames,
-                                  int defaultIndex)
+ChoiceParameter::ChoiceParameter (const char* id, const char* parameterName, const juce::StringArray& choiceNames, int defaultIndex)
     : juce::AudioParameterChoice (juce::ParameterID { id, 1 }, parameterName, choiceNames, defaultIndex)
 {
-    guardedRange = keepingCurrentValueWhenNotFinite (juce::AudioParameterChoice::getNormalisableRange(),
-                                                     [this] { return (float) getIndex(); });
+    guardedRange =
+        keepingCurrentValueWhenNotFinite (juce::AudioParameterChoice::getNormalisableRange(), [this] { return (float) getIndex(); });
 }
 
 SwitchParameter::SwitchParameter (const char* id, const char* parameterName, bool defaultValue)
     : juce::AudioParameterBool (juce::ParameterID { id, 1 }, parameterName, defaultValue),
       lastFiniteValue (defaultValue ? 1.0f : 0.0f)
 {
-    guardedRange = keepingCurrentValueWhenNotFinite (juce::AudioParameterBool::getNormalisableRange(),
-                                                     [this] { return get() ? 1.0f : 0.0f; });
+    guardedRange =
+        keepingCurrentValueWhenNotFinite (juce::AudioParameterBool::getNormalisableRange(), [this] { return get() ? 1.0f : 0.0f; });
 }
 
 void SwitchParameter::valueChanged (bool)

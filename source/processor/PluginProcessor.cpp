@@ -6,17 +6,14 @@
 
 namespace
 {
-    std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& state, const char* id)
-    {
-        auto* value = state.getRawParameterValue (id);
-        jassert (value != nullptr);
-        return value;
-    }
+std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& state, const char* id)
+{
+    auto* value = state.getRawParameterValue (id);
+    jassert (value != nullptr);
+    return value;
+}
 
-    float load (const std::atomic<float>* value) noexcept
-    {
-        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
-    }
+float load (const std::atomic<float>* value) noexcept { return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f; }
 }
 
 VantrelAudioProcessor::ParameterPointers::ParameterPointers (juce::AudioProcessorValueTreeState& s)
@@ -67,8 +64,8 @@ void VantrelAudioProcessor::settleParameterValues()
     // The tree took the unsnapped default when it was built, and an approximate comparison
     // would not replace it, so saved states and presets get the exact values here.
     for (auto* id : vantrel::ids::all)
-        parameterState.state.getChildWithProperty ("id", id)
-            .setProperty ("value", parameterState.getRawParameterValue (id)->load(), nullptr);
+        parameterState.state.getChildWithProperty ("id", id).setProperty ("value", parameterState.getRawParameterValue (id)->load(),
+                                                                          nullptr);
 }
 
 VantrelAudioProcessor::~VantrelAudioProcessor()
@@ -113,10 +110,7 @@ const juce::String VantrelAudioProcessor::getProgramName (int) { return {}; }
 void VantrelAudioProcessor::changeProgramName (int, const juce::String&) {}
 void VantrelAudioProcessor::releaseResources() {}
 
-juce::AudioProcessorEditor* VantrelAudioProcessor::createEditor()
-{
-    return new VantrelAudioProcessorEditor (*this);
-}
+juce::AudioProcessorEditor* VantrelAudioProcessor::createEditor() { return new VantrelAudioProcessorEditor (*this); }
 
 bool VantrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -131,23 +125,20 @@ bool VantrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 vantrel::EngineParameters VantrelAudioProcessor::readParameters() const noexcept
 {
     vantrel::EngineParameters p;
-    p.power       = load (params.power);
-    p.mode        = load (params.mode);
-    p.attack      = load (params.attack);
-    p.sustain     = load (params.sustain);
+    p.power = load (params.power);
+    p.mode = load (params.mode);
+    p.attack = load (params.attack);
+    p.sustain = load (params.sustain);
     p.sensitivity = load (params.sensitivity);
-    p.focus       = load (params.focus);
-    p.punch       = load (params.punch);
-    p.clip        = load (params.clip);
-    p.mix         = load (params.mix);
-    p.output      = load (params.output);
+    p.focus = load (params.focus);
+    p.punch = load (params.punch);
+    p.clip = load (params.clip);
+    p.mix = load (params.mix);
+    p.output = load (params.output);
     return p;
 }
 
-void VantrelAudioProcessor::prepareToPlay (double sampleRate, int)
-{
-    engine.prepare (sampleRate, readParameters());
-}
+void VantrelAudioProcessor::prepareToPlay (double sampleRate, int) { engine.prepare (sampleRate, readParameters()); }
 
 void VantrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -156,8 +147,7 @@ void VantrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (auto c = numInputs; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
 
-    const auto levels = engine.process (buffer.getArrayOfWritePointers(), numInputs,
-                                        buffer.getNumSamples(), readParameters());
+    const auto levels = engine.process (buffer.getArrayOfWritePointers(), numInputs, buffer.getNumSamples(), readParameters());
 
     vantrel::meter::publish (inputLevelLeft, levels.input[0]);
     vantrel::meter::publish (outputLevelLeft, levels.output[0]);
@@ -183,7 +173,4 @@ void VantrelAudioProcessor::setParamValue (const juce::String& parameterID, floa
     parameter->sendValueChangedMessageToListeners (normalised);
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new VantrelAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new VantrelAudioProcessor(); }

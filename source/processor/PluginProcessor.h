@@ -10,10 +10,11 @@
 
 #include <atomic>
 
-class VantrelAudioProcessor : public juce::AudioProcessor,
-                              public PresettableProcessor,
-                              public EditableProcessor,
-                              public juce::AudioProcessorValueTreeState::Listener
+class VantrelAudioProcessor :
+    public juce::AudioProcessor,
+    public PresettableProcessor,
+    public EditableProcessor,
+    public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     VantrelAudioProcessor();
@@ -58,7 +59,15 @@ public:
 
     void setCurrentPresetInfo (const juce::String& name, bool isUser, bool isModified);
 
-    enum class UserPresetLoad { loaded, notFound, notARegularFile, tooLarge, unreadable, notAPreset };
+    enum class UserPresetLoad
+    {
+        loaded,
+        notFound,
+        notARegularFile,
+        tooLarge,
+        unreadable,
+        notAPreset
+    };
 
     /** Loads a user preset as loadUserPreset does, and tells why it could not. */
     UserPresetLoad loadUserPresetExplained (const juce::String& name);
@@ -106,9 +115,15 @@ private:
     struct ParameterPointers
     {
         explicit ParameterPointers (juce::AudioProcessorValueTreeState&);
-        std::atomic<float>* power; std::atomic<float>* mode; std::atomic<float>* attack;
-        std::atomic<float>* sustain; std::atomic<float>* sensitivity; std::atomic<float>* focus;
-        std::atomic<float>* punch; std::atomic<float>* clip; std::atomic<float>* mix;
+        std::atomic<float>* power;
+        std::atomic<float>* mode;
+        std::atomic<float>* attack;
+        std::atomic<float>* sustain;
+        std::atomic<float>* sensitivity;
+        std::atomic<float>* focus;
+        std::atomic<float>* punch;
+        std::atomic<float>* clip;
+        std::atomic<float>* mix;
         std::atomic<float>* output;
     };
 
@@ -119,7 +134,10 @@ private:
     class GestureWatcher : public juce::AudioProcessorParameter::Listener
     {
     public:
-        explicit GestureWatcher (VantrelAudioProcessor& p) : owner (p) {}
+        explicit GestureWatcher (VantrelAudioProcessor& p)
+            : owner (p)
+        {
+        }
         void parameterValueChanged (int, float) override {}
         void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 

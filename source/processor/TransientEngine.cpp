@@ -9,9 +9,7 @@ namespace vantrel
 namespace
 {
     // Double, so that 20 ms at 48 kHz is exactly 960 steps.
-    constexpr double rampSeconds[TransientEngine::numSmoothers] = {
-        0.02, 0.02, 0.03, 0.03, 0.03, 0.03, 0.02, 0.02
-    };
+    constexpr double rampSeconds[TransientEngine::numSmoothers] = { 0.02, 0.02, 0.03, 0.03, 0.03, 0.03, 0.02, 0.02 };
 
     bool isFinite (float x) noexcept
     {
@@ -25,16 +23,16 @@ namespace
     // Where the platform can pick a function version at load time, the vectorised loops are
     // also built for AVX2. Contraction into FMA stays off (ISO mode), so both versions give
     // the same bits.
-   #if defined (__GNUC__) && defined (__x86_64__) && defined (__linux__) && ! defined (VANTREL_NO_TARGET_CLONES)
-    #define VANTREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
-   #else
-    #define VANTREL_VECTOR_CLONES
-   #endif
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(VANTREL_NO_TARGET_CLONES)
+#define VANTREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define VANTREL_VECTOR_CLONES
+#endif
 
     VANTREL_VECTOR_CLONES
-    void computeSharedFactors (const float* __restrict S, const float* __restrict P, const float* __restrict K,
-                               float* __restrict ks, float* __restrict kd, float* __restrict km,
-                               float* __restrict drive, float* __restrict clipNorm, int n) noexcept
+    void computeSharedFactors (const float* __restrict S, const float* __restrict P, const float* __restrict K, float* __restrict ks,
+                               float* __restrict kd, float* __restrict km, float* __restrict drive, float* __restrict clipNorm,
+                               int n) noexcept
     {
         for (int i = 0; i < n; ++i)
         {
@@ -91,8 +89,7 @@ namespace
 
     // Per-sample shaping: no dependency from one sample to the next, so it vectorises.
     VANTREL_VECTOR_CLONES
-    void shapeChannel (const ShapingInputs& s, const float* __restrict ef, const float* __restrict es,
-                       float* __restrict io, int n) noexcept
+    void shapeChannel (const ShapingInputs& s, const float* __restrict ef, const float* __restrict es, float* __restrict io, int n) noexcept
     {
         const auto* __restrict A = s.attack;
         const auto* __restrict U = s.sustain;
@@ -139,9 +136,9 @@ namespace
 const TransientEngine::ModeConstants& TransientEngine::modeConstants (int modeIndex) noexcept
 {
     static const ModeConstants table[3] = {
-        { 0.0006f, 0.014f, 0.016f, 0.120f, 1.1f  },  // Tight
-        { 0.0003f, 0.012f, 0.034f, 0.240f, 1.25f },  // Punch
-        { 0.0012f, 0.030f, 0.045f, 0.320f, 0.86f },  // Smooth
+        { 0.0006f, 0.014f, 0.016f, 0.120f, 1.1f }, // Tight
+        { 0.0003f, 0.012f, 0.034f, 0.240f, 1.25f }, // Punch
+        { 0.0012f, 0.030f, 0.045f, 0.320f, 0.86f }, // Smooth
     };
 
     return table[juce::jlimit (0, 2, modeIndex)];
@@ -155,10 +152,7 @@ int TransientEngine::choiceIndex (float plainValue) noexcept
     return (int) juce::jlimit (0.0f, 2.0f, std::round (plainValue));
 }
 
-float TransientEngine::decibelsToGain (float dB) noexcept
-{
-    return dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f;
-}
+float TransientEngine::decibelsToGain (float dB) noexcept { return dB > -100.0f ? std::pow (10.0f, dB / 20.0f) : 0.0f; }
 
 float TransientEngine::envelopeCoefficient (float seconds, double rate) noexcept
 {
@@ -168,7 +162,7 @@ float TransientEngine::envelopeCoefficient (float seconds, double rate) noexcept
 TransientEngine::TransientEngine()
 {
     // Pass-through filters until prepare() gives them their bands.
-    lowPassCoefficients  = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
+    lowPassCoefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     highPassCoefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     computeModeCoefficients();
 }
@@ -197,17 +191,15 @@ void TransientEngine::prepare (double newSampleRate, const EngineParameters& par
     {
         const auto n = 1.0f / std::tan (pi * corner (220.0f) / fs);
         const auto c = 1.0f / (1.0f + sqrt2 * n + n * n);
-        *lowPassCoefficients = juce::dsp::IIR::Coefficients<float> (c, 2.0f * c, c, 1.0f,
-                                                                     2.0f * c * (1.0f - n * n),
-                                                                     c * (1.0f - sqrt2 * n + n * n));
+        *lowPassCoefficients =
+            juce::dsp::IIR::Coefficients<float> (c, 2.0f * c, c, 1.0f, 2.0f * c * (1.0f - n * n), c * (1.0f - sqrt2 * n + n * n));
     }
 
     {
         const auto n = std::tan (pi * corner (2400.0f) / fs);
         const auto c = 1.0f / (1.0f + sqrt2 * n + n * n);
-        *highPassCoefficients = juce::dsp::IIR::Coefficients<float> (c, -2.0f * c, c, 1.0f,
-                                                                      2.0f * c * (n * n - 1.0f),
-                                                                      c * (1.0f - sqrt2 * n + n * n));
+        *highPassCoefficients =
+            juce::dsp::IIR::Coefficients<float> (c, -2.0f * c, c, 1.0f, 2.0f * c * (n * n - 1.0f), c * (1.0f - sqrt2 * n + n * n));
     }
 
     for (int c = 0; c < maxChannels; ++c)
@@ -240,14 +232,14 @@ void TransientEngine::toTargets (const EngineParameters& p, float (&t)[numSmooth
     // target instead, which leaves its ramp where it was.
     const auto notANumber = std::numeric_limits<float>::quiet_NaN();
 
-    t[attackSmoother]      = p.attack;
-    t[sustainSmoother]     = p.sustain;
+    t[attackSmoother] = p.attack;
+    t[sustainSmoother] = p.sustain;
     t[sensitivitySmoother] = p.sensitivity * 0.01f;
-    t[punchSmoother]       = p.punch * 0.01f;
-    t[clipSmoother]        = p.clip * 0.01f;
-    t[mixSmoother]         = p.mix * 0.01f;
-    t[outputGainSmoother]  = isFinite (p.output) ? lastOutputGain : notANumber;
-    t[powerSmoother]       = isFinite (p.power) ? (p.power >= 0.5f ? 1.0f : 0.0f) : notANumber;
+    t[punchSmoother] = p.punch * 0.01f;
+    t[clipSmoother] = p.clip * 0.01f;
+    t[mixSmoother] = p.mix * 0.01f;
+    t[outputGainSmoother] = isFinite (p.output) ? lastOutputGain : notANumber;
+    t[powerSmoother] = isFinite (p.power) ? (p.power >= 0.5f ? 1.0f : 0.0f) : notANumber;
 }
 
 void TransientEngine::setTargets (const EngineParameters& params) noexcept
@@ -270,8 +262,7 @@ void TransientEngine::jumpToTargets (const EngineParameters& params) noexcept
         smoothers[(size_t) s].setCurrentAndTarget (isFinite (t[s]) ? t[s] : 0.0f);
 }
 
-BlockLevels TransientEngine::process (float* const* channels, int numChannels, int numSamples,
-                                      const EngineParameters& params) noexcept
+BlockLevels TransientEngine::process (float* const* channels, int numChannels, int numSamples, const EngineParameters& params) noexcept
 {
     // Envelopes and filters decaying towards silence would otherwise crawl through denormals.
     const juce::ScopedNoDenormals noDenormals;
@@ -289,8 +280,8 @@ BlockLevels TransientEngine::process (float* const* channels, int numChannels, i
     float peakIn[2] = {}, peakOut[2] = {};
 
     for (int offset = 0; offset < numSamples; offset += chunkSize)
-        processChunk (channels, numChannels, offset, std::min (chunkSize, numSamples - offset),
-                      g, mode.detectorGain, focusIndex, peakIn, peakOut);
+        processChunk (channels, numChannels, offset, std::min (chunkSize, numSamples - offset), g, mode.detectorGain, focusIndex, peakIn,
+                      peakOut);
 
     // The level function rises with the magnitude, so the level of the block's peak
     // is the largest per-sample level.
@@ -298,7 +289,7 @@ BlockLevels TransientEngine::process (float* const* channels, int numChannels, i
 
     for (int c = 0; c < numChannels; ++c)
     {
-        levels.input[(size_t) c]  = meter::displayLevel (peakIn[c]);
+        levels.input[(size_t) c] = meter::displayLevel (peakIn[c]);
         levels.output[(size_t) c] = meter::displayLevel (peakOut[c]);
     }
 
@@ -306,8 +297,7 @@ BlockLevels TransientEngine::process (float* const* channels, int numChannels, i
 }
 
 template <int focusIndex>
-void TransientEngine::runDetector (float* const* x, int numChannels, int n, const EnvelopeCoefficients& g,
-                                   float (&peakIn)[2]) noexcept
+void TransientEngine::runDetector (float* const* x, int numChannels, int n, const EnvelopeCoefficients& g, float (&peakIn)[2]) noexcept
 {
     float lpc[5], hpc[5];
     std::copy_n (lowPassCoefficients->coefficients.begin(), 5, lpc);
@@ -356,8 +346,10 @@ void TransientEngine::runDetector (float* const* x, int numChannels, int n, cons
             const auto in0 = x[0][i], in1 = x[1][i];
             const auto e0 = step (0, in0);
             const auto e1 = step (1, in1);
-            fastEnv[0][i] = e0.fast; slowEnv[0][i] = e0.slow;
-            fastEnv[1][i] = e1.fast; slowEnv[1][i] = e1.slow;
+            fastEnv[0][i] = e0.fast;
+            slowEnv[0][i] = e0.slow;
+            fastEnv[1][i] = e1.fast;
+            slowEnv[1][i] = e1.slow;
             pin0 = std::max (pin0, std::abs (in0));
             pin1 = std::max (pin1, std::abs (in1));
         }
@@ -382,9 +374,8 @@ void TransientEngine::runDetector (float* const* x, int numChannels, int n, cons
     }
 }
 
-void TransientEngine::processChunk (float* const* channels, int numChannels, int offset, int n,
-                                    const EnvelopeCoefficients& g, float detectorGain, int focusIndex,
-                                    float (&peakIn)[2], float (&peakOut)[2]) noexcept
+void TransientEngine::processChunk (float* const* channels, int numChannels, int offset, int n, const EnvelopeCoefficients& g,
+                                    float detectorGain, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept
 {
     bool sharedInputsChanged = factorsHeld < n;
 
@@ -418,17 +409,14 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
     // Factors that depend on the ramps only, shared by the channels.
     if (sharedInputsChanged)
     {
-        computeSharedFactors (ramp[sensitivitySmoother], ramp[punchSmoother], ramp[clipSmoother],
-                              factors[sensitivityScale], factors[bodyDuck], factors[saturationMix],
-                              factors[clipDrive], factors[clipNormaliser], n);
-        factorsHeld = std::min ({ heldRows[sensitivitySmoother].count, heldRows[punchSmoother].count,
-                                  heldRows[clipSmoother].count });
+        computeSharedFactors (ramp[sensitivitySmoother], ramp[punchSmoother], ramp[clipSmoother], factors[sensitivityScale],
+                              factors[bodyDuck], factors[saturationMix], factors[clipDrive], factors[clipNormaliser], n);
+        factorsHeld = std::min ({ heldRows[sensitivitySmoother].count, heldRows[punchSmoother].count, heldRows[clipSmoother].count });
     }
 
-    const ShapingInputs in { ramp[attackSmoother], ramp[sustainSmoother], ramp[punchSmoother],
-                             ramp[clipSmoother], ramp[mixSmoother], ramp[outputGainSmoother],
-                             ramp[powerSmoother], factors[sensitivityScale], factors[bodyDuck],
-                             factors[saturationMix], factors[clipDrive], factors[clipNormaliser],
+    const ShapingInputs in { ramp[attackSmoother], ramp[sustainSmoother],    ramp[punchSmoother], ramp[clipSmoother],
+                             ramp[mixSmoother],    ramp[outputGainSmoother], ramp[powerSmoother], factors[sensitivityScale],
+                             factors[bodyDuck],    factors[saturationMix],   factors[clipDrive],  factors[clipNormaliser],
                              detectorGain };
 
     for (int c = 0; c < numChannels; ++c)

@@ -12,16 +12,16 @@ namespace vantrel
 /** Plain parameter values as the host sees them, read once per block. */
 struct EngineParameters
 {
-    float power = 1.0f;         // switch: on at 0.5 or more
-    float mode = 1.0f;          // choice index 0..2 (Tight, Punch, Smooth)
-    float attack = 5.0f;        // dB
-    float sustain = -2.5f;      // dB
-    float sensitivity = 60.0f;  // percent
-    float focus = 1.0f;         // choice index 0..2 (Low, Full, High)
-    float punch = 30.0f;        // percent
-    float clip = 25.0f;         // percent
-    float mix = 100.0f;         // percent
-    float output = 0.0f;        // dB
+    float power = 1.0f; // switch: on at 0.5 or more
+    float mode = 1.0f; // choice index 0..2 (Tight, Punch, Smooth)
+    float attack = 5.0f; // dB
+    float sustain = -2.5f; // dB
+    float sensitivity = 60.0f; // percent
+    float focus = 1.0f; // choice index 0..2 (Low, Full, High)
+    float punch = 30.0f; // percent
+    float clip = 25.0f; // percent
+    float mix = 100.0f; // percent
+    float output = 0.0f; // dB
 };
 
 /** Peak display levels of one block (0..1), per channel; channels the block lacks stay 0. */
@@ -42,8 +42,18 @@ class TransientEngine
 public:
     static constexpr int maxChannels = 2;
 
-    enum SmootherIndex { attackSmoother, sustainSmoother, sensitivitySmoother, punchSmoother,
-                         clipSmoother, mixSmoother, outputGainSmoother, powerSmoother, numSmoothers };
+    enum SmootherIndex
+    {
+        attackSmoother,
+        sustainSmoother,
+        sensitivitySmoother,
+        punchSmoother,
+        clipSmoother,
+        mixSmoother,
+        outputGainSmoother,
+        powerSmoother,
+        numSmoothers
+    };
 
     struct ModeConstants
     {
@@ -83,12 +93,11 @@ public:
     void prepare (double sampleRate, const EngineParameters& params);
 
     /** Shapes numSamples samples of numChannels (1 or 2) channels in place. */
-    BlockLevels process (float* const* channels, int numChannels, int numSamples,
-                         const EngineParameters& params) noexcept;
+    BlockLevels process (float* const* channels, int numChannels, int numSamples, const EngineParameters& params) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
     const LinearSmoother& getSmoother (SmootherIndex index) const noexcept { return smoothers[(size_t) index]; }
-    const juce::dsp::IIR::Coefficients<float>& getLowPassCoefficients() const noexcept  { return *lowPassCoefficients; }
+    const juce::dsp::IIR::Coefficients<float>& getLowPassCoefficients() const noexcept { return *lowPassCoefficients; }
     const juce::dsp::IIR::Coefficients<float>& getHighPassCoefficients() const noexcept { return *highPassCoefficients; }
     float getFastEnvelope (int channel) const noexcept { return envelopes[(size_t) channel].fast; }
     float getSlowEnvelope (int channel) const noexcept { return envelopes[(size_t) channel].slow; }
@@ -98,9 +107,15 @@ private:
     // runs on fixed member buffers; results do not depend on where chunks start.
     static constexpr int chunkSize = 128;
 
-    struct Envelope { float fast = 0.0f, slow = 0.0f; };
+    struct Envelope
+    {
+        float fast = 0.0f, slow = 0.0f;
+    };
 
-    struct EnvelopeCoefficients { float fastAttack, fastRelease, slowAttack, slowRelease; };
+    struct EnvelopeCoefficients
+    {
+        float fastAttack, fastRelease, slowAttack, slowRelease;
+    };
 
     /** A second-order section in transposed direct form II, with the same operation order as
         juce::dsp::IIR::Filter<float>::processSample, so it gives the same bits; it just keeps
@@ -118,19 +133,25 @@ private:
         }
     };
 
-    enum FactorIndex { sensitivityScale, bodyDuck, saturationMix, clipDrive, clipNormaliser, numFactors };
+    enum FactorIndex
+    {
+        sensitivityScale,
+        bodyDuck,
+        saturationMix,
+        clipDrive,
+        clipNormaliser,
+        numFactors
+    };
 
     void toTargets (const EngineParameters& params, float (&targets)[numSmoothers]) noexcept;
     void setTargets (const EngineParameters& params) noexcept;
     void jumpToTargets (const EngineParameters& params) noexcept;
     void computeModeCoefficients() noexcept;
     template <int focusIndex>
-    void runDetector (float* const* x, int numChannels, int n, const EnvelopeCoefficients& g,
-                      float (&peakIn)[2]) noexcept;
+    void runDetector (float* const* x, int numChannels, int n, const EnvelopeCoefficients& g, float (&peakIn)[2]) noexcept;
 
-    void processChunk (float* const* channels, int numChannels, int offset, int n,
-                       const EnvelopeCoefficients& g, float detectorGain, int focusIndex,
-                       float (&peakIn)[2], float (&peakOut)[2]) noexcept;
+    void processChunk (float* const* channels, int numChannels, int offset, int n, const EnvelopeCoefficients& g, float detectorGain,
+                       int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept;
 
     double sampleRate = defaultSampleRate;
 
@@ -148,7 +169,11 @@ private:
     alignas (16) float ramp[numSmoothers][chunkSize] {};
     // How far a row (and the shared factors made from rows) already holds the smoother's
     // settled value: settled parameters are not written again chunk after chunk.
-    struct HeldRow { float value = 0.0f; int count = 0; };
+    struct HeldRow
+    {
+        float value = 0.0f;
+        int count = 0;
+    };
     std::array<HeldRow, numSmoothers> heldRows {};
     int factorsHeld = 0;
     // Per-sample factors of the current chunk that the channels share.

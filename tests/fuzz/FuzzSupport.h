@@ -10,8 +10,12 @@
 extern "C" int LLVMFuzzerInitialize (int*, char***);
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
-#define VANTREL_FUZZ_CHECK(condition) \
-    if (! (condition)) { std::fprintf (stderr, "check failed: %s\n", #condition); __builtin_trap(); }
+#define VANTREL_FUZZ_CHECK(condition)                            \
+    if (! (condition))                                           \
+    {                                                            \
+        std::fprintf (stderr, "check failed: %s\n", #condition); \
+        __builtin_trap();                                        \
+    }
 
 namespace vantrel::fuzz
 {

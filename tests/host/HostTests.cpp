@@ -12,208 +12,210 @@
 
 namespace
 {
-    // The bundles of this build, unless VANTREL_VST3_BUNDLE / VANTREL_LV2_BUNDLE name installed ones.
-    juce::File bundleFromEnvironment (const char* variable, const juce::File& built)
+// The bundles of this build, unless VANTREL_VST3_BUNDLE / VANTREL_LV2_BUNDLE name installed ones.
+juce::File bundleFromEnvironment (const char* variable, const juce::File& built)
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable (variable, {});
+    return path.isNotEmpty() ? juce::File (path) : built;
+}
+
+juce::File vst3Bundle()
+{
+    // The target file is Vantrel.vst3/Contents/<arch>/Vantrel.so.
+    return bundleFromEnvironment ("VANTREL_VST3_BUNDLE",
+                                  juce::File (VANTREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory());
+}
+
+juce::File lv2Bundle() { return bundleFromEnvironment ("VANTREL_LV2_BUNDLE", juce::File (VANTREL_LV2_BINARY).getParentDirectory()); }
+
+struct Loaded
+{
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+Loaded load (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
+{
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, fileOrIdentifier);
+    Loaded loaded;
+
+    if (types.size() != 1)
     {
-        const auto path = juce::SystemStats::getEnvironmentVariable (variable, {});
-        return path.isNotEmpty() ? juce::File (path) : built;
-    }
-
-    juce::File vst3Bundle()
-    {
-        // The target file is Vantrel.vst3/Contents/<arch>/Vantrel.so.
-        return bundleFromEnvironment ("VANTREL_VST3_BUNDLE",
-                                      juce::File (VANTREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory());
-    }
-
-    juce::File lv2Bundle() { return bundleFromEnvironment ("VANTREL_LV2_BUNDLE", juce::File (VANTREL_LV2_BINARY).getParentDirectory()); }
-
-    struct Loaded
-    {
-        juce::PluginDescription description;
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-    };
-
-    Loaded load (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
-    {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, fileOrIdentifier);
-        Loaded loaded;
-
-        if (types.size() != 1)
-        {
-            ADD_FAILURE() << "expected one plug-in in " << fileOrIdentifier << ", found " << types.size();
-            return loaded;
-        }
-
-        loaded.description = *types[0];
-        juce::String error;
-        loaded.instance = format.createInstanceFromDescription (loaded.description, 48000.0, 512, error);
-        EXPECT_NE (loaded.instance, nullptr) << error;
+        ADD_FAILURE() << "expected one plug-in in " << fileOrIdentifier << ", found " << types.size();
         return loaded;
     }
 
-    juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    loaded.description = *types[0];
+    juce::String error;
+    loaded.instance = format.createInstanceFromDescription (loaded.description, 48000.0, 512, error);
+    EXPECT_NE (loaded.instance, nullptr) << error;
+    return loaded;
+}
+
+juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+// Hosts list parameters in their own order (LV2 sorts them by symbol), so settings go by name,
+// as normalised values so hosted and local instances get the same bits.
+const std::pair<const char*, float> settings[] = {
+    { "Mode", 0.0f },  { "Attack", 0.75f }, { "Sustain", 0.3f }, { "Sensitivity", 0.7f },
+    { "Focus", 0.0f }, { "Punch", 0.8f },   { "Clip", 0.5f },    { "Output", 0.45f },
+};
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName (64) == name)
+            return param;
+
+    ADD_FAILURE() << "no parameter named " << name;
+    return nullptr;
+}
+
+void applySettings (juce::AudioProcessor& p)
+{
+    for (auto [name, value] : settings)
+        if (auto* param = parameterNamed (p, name))
+            param->setValueNotifyingHost (value);
+}
+
+// Processes the buffer in 512-sample blocks; returns the number of allocations made
+// after the first block.
+int processCountingAllocations (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    int allocations = 0;
+
+    for (int pos = 0; pos < buffer.getNumSamples(); pos += 512)
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (in);
-        layout.outputBuses.add (out);
-        return layout;
-    }
+        const auto n = std::min (512, buffer.getNumSamples() - pos);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), pos, n);
 
-    // Hosts list parameters in their own order (LV2 sorts them by symbol), so settings go by name,
-    // as normalised values so hosted and local instances get the same bits.
-    const std::pair<const char*, float> settings[] = {
-        { "Mode", 0.0f }, { "Attack", 0.75f }, { "Sustain", 0.3f }, { "Sensitivity", 0.7f },
-        { "Focus", 0.0f }, { "Punch", 0.8f }, { "Clip", 0.5f }, { "Output", 0.45f },
-    };
-
-    juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
-    {
-        for (auto* param : p.getParameters())
-            if (param->getName (64) == name)
-                return param;
-
-        ADD_FAILURE() << "no parameter named " << name;
-        return nullptr;
-    }
-
-    void applySettings (juce::AudioProcessor& p)
-    {
-        for (auto [name, value] : settings)
-            if (auto* param = parameterNamed (p, name))
-                param->setValueNotifyingHost (value);
-    }
-
-    // Processes the buffer in 512-sample blocks; returns the number of allocations made
-    // after the first block.
-    int processCountingAllocations (juce::AudioProcessor& p, juce::AudioBuffer<float>& buffer)
-    {
-        juce::MidiBuffer midi;
-        int allocations = 0;
-
-        for (int pos = 0; pos < buffer.getNumSamples(); pos += 512)
+        if (pos == 0)
         {
-            const auto n = std::min (512, buffer.getNumSamples() - pos);
-            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), pos, n);
-
-            if (pos == 0)
-            {
-                p.processBlock (view, midi);
-                continue;
-            }
-
-            vantrel::test::ScopedAllocationCounter counter;
             p.processBlock (view, midi);
-            allocations += counter.count();
+            continue;
         }
 
-        return allocations;
+        vantrel::test::ScopedAllocationCounter counter;
+        p.processBlock (view, midi);
+        allocations += counter.count();
     }
 
-    void expectSameAudioAsInProcess (juce::AudioPluginInstance& hosted, int numChannels, bool countAllocations)
-    {
-        const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-        ASSERT_TRUE (hosted.setBusesLayout (layoutOf (set, set)));
-        hosted.setRateAndBufferSizeDetails (48000.0, 512);
-        hosted.prepareToPlay (48000.0, 512);
-        // After preparing: LV2 hosts hand control values over only when a block runs.
-        applySettings (hosted);
+    return allocations;
+}
 
-        VantrelAudioProcessor local;
-        ASSERT_TRUE (local.setBusesLayout (layoutOf (set, set)));
-        local.setRateAndBufferSizeDetails (48000.0, 512);
-        local.prepareToPlay (48000.0, 512);
-        applySettings (local);
+void expectSameAudioAsInProcess (juce::AudioPluginInstance& hosted, int numChannels, bool countAllocations)
+{
+    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (hosted.setBusesLayout (layoutOf (set, set)));
+    hosted.setRateAndBufferSizeDetails (48000.0, 512);
+    hosted.prepareToPlay (48000.0, 512);
+    // After preparing: LV2 hosts hand control values over only when a block runs.
+    applySettings (hosted);
 
-        auto hostedAudio = vantrel::test::drumBuffer (48000.0, 48000, numChannels);
-        auto localAudio = hostedAudio;
-        const auto dry = hostedAudio;
+    VantrelAudioProcessor local;
+    ASSERT_TRUE (local.setBusesLayout (layoutOf (set, set)));
+    local.setRateAndBufferSizeDetails (48000.0, 512);
+    local.prepareToPlay (48000.0, 512);
+    applySettings (local);
 
-        const auto allocations = processCountingAllocations (hosted, hostedAudio);
-        processCountingAllocations (local, localAudio);
-        hosted.releaseResources();
+    auto hostedAudio = vantrel::test::drumBuffer (48000.0, 48000, numChannels);
+    auto localAudio = hostedAudio;
+    const auto dry = hostedAudio;
 
-        EXPECT_EQ (vantrel::test::maxDifference (hostedAudio, localAudio), 0.0f);
-        EXPECT_GT (vantrel::test::maxDifference (hostedAudio, dry), 0.01f); // and it did shape
+    const auto allocations = processCountingAllocations (hosted, hostedAudio);
+    processCountingAllocations (local, localAudio);
+    hosted.releaseResources();
 
-        if (countAllocations)
-            EXPECT_EQ (allocations, 0) << "allocations on the audio thread after the first block";
-    }
+    EXPECT_EQ (vantrel::test::maxDifference (hostedAudio, localAudio), 0.0f);
+    EXPECT_GT (vantrel::test::maxDifference (hostedAudio, dry), 0.01f); // and it did shape
 
-    /** A fresh VST3 instance, stereo, prepared for 48 kHz and the given block size, with the
+    if (countAllocations)
+        EXPECT_EQ (allocations, 0) << "allocations on the audio thread after the first block";
+}
+
+/** A fresh VST3 instance, stereo, prepared for 48 kHz and the given block size, with the
         settings applied. */
-    Loaded loadPreparedVst3 (juce::VST3PluginFormat& format, int blockSize)
+Loaded loadPreparedVst3 (juce::VST3PluginFormat& format, int blockSize)
+{
+    auto loaded = load (format, vst3Bundle().getFullPathName());
+
+    if (auto* instance = loaded.instance.get())
     {
-        auto loaded = load (format, vst3Bundle().getFullPathName());
-
-        if (auto* instance = loaded.instance.get())
-        {
-            const auto stereo = juce::AudioChannelSet::stereo();
-            EXPECT_TRUE (instance->setBusesLayout (layoutOf (stereo, stereo)));
-            instance->setRateAndBufferSizeDetails (48000.0, blockSize);
-            instance->prepareToPlay (48000.0, blockSize);
-            applySettings (*instance);
-        }
-
-        return loaded;
+        const auto stereo = juce::AudioChannelSet::stereo();
+        EXPECT_TRUE (instance->setBusesLayout (layoutOf (stereo, stereo)));
+        instance->setRateAndBufferSizeDetails (48000.0, blockSize);
+        instance->prepareToPlay (48000.0, blockSize);
+        applySettings (*instance);
     }
 
-    /** A fresh VST3 instance given the state, with every parameter expected as in the other. */
-    Loaded expectRestoredLike (juce::VST3PluginFormat& format, const juce::MemoryBlock& state, juce::AudioPluginInstance& other)
-    {
-        auto reopened = load (format, vst3Bundle().getFullPathName());
+    return loaded;
+}
 
-        if (reopened.instance == nullptr)
-            return reopened;
+/** A fresh VST3 instance given the state, with every parameter expected as in the other. */
+Loaded expectRestoredLike (juce::VST3PluginFormat& format, const juce::MemoryBlock& state, juce::AudioPluginInstance& other)
+{
+    auto reopened = load (format, vst3Bundle().getFullPathName());
 
-        reopened.instance->setStateInformation (state.getData(), (int) state.getSize());
-
-        for (int i = 0; i < 10; ++i)
-            EXPECT_NEAR (reopened.instance->getParameters()[i]->getValue(), other.getParameters()[i]->getValue(), 1e-5f)
-                << other.getParameters()[i]->getName (64);
-
+    if (reopened.instance == nullptr)
         return reopened;
-    }
 
-    struct ExpectedParameter { const char* name; float defaultNormalised; };
+    reopened.instance->setStateInformation (state.getData(), (int) state.getSize());
 
-    const ExpectedParameter expectedParameters[] = {
-        { "Power", 1.0f }, { "Mode", 0.5f }, { "Attack", 17.0f / 24.0f }, { "Sustain", 9.5f / 24.0f },
-        { "Sensitivity", 0.6f }, { "Focus", 0.5f }, { "Punch", 0.3f }, { "Clip", 0.25f },
-        { "Mix", 1.0f }, { "Output", 0.5f },
-    };
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR (reopened.instance->getParameters()[i]->getValue(), other.getParameters()[i]->getValue(), 1e-5f)
+            << other.getParameters()[i]->getName (64);
 
-    void expectParameters (juce::AudioPluginInstance& instance, bool expectBypass)
+    return reopened;
+}
+
+struct ExpectedParameter
+{
+    const char* name;
+    float defaultNormalised;
+};
+
+const ExpectedParameter expectedParameters[] = {
+    { "Power", 1.0f },       { "Mode", 0.5f },   { "Attack", 17.0f / 24.0f }, { "Sustain", 9.5f / 24.0f },
+    { "Sensitivity", 0.6f }, { "Focus", 0.5f },  { "Punch", 0.3f },           { "Clip", 0.25f },
+    { "Mix", 1.0f },         { "Output", 0.5f },
+};
+
+void expectParameters (juce::AudioPluginInstance& instance, bool expectBypass)
+{
+    const auto& params = instance.getParameters();
+    ASSERT_EQ (params.size(), 10 + (expectBypass ? 1 : 0));
+
+    for (int i = 0; i < 10; ++i)
     {
-        const auto& params = instance.getParameters();
-        ASSERT_EQ (params.size(), 10 + (expectBypass ? 1 : 0));
-
-        for (int i = 0; i < 10; ++i)
-        {
-            EXPECT_EQ (params[i]->getName (64), expectedParameters[i].name);
-            EXPECT_NEAR (params[i]->getDefaultValue(), expectedParameters[i].defaultNormalised, 1e-6f)
-                << expectedParameters[i].name;
-            EXPECT_NEAR (params[i]->getValue(), expectedParameters[i].defaultNormalised, 1e-6f)
-                << expectedParameters[i].name;
-        }
-
-        if (expectBypass)
-        {
-            EXPECT_EQ (params[10]->getName (64), "Bypass");
-            EXPECT_EQ (params[10]->getDefaultValue(), 0.0f);
-            EXPECT_EQ (instance.getBypassParameter(), params[10]);
-        }
+        EXPECT_EQ (params[i]->getName (64), expectedParameters[i].name);
+        EXPECT_NEAR (params[i]->getDefaultValue(), expectedParameters[i].defaultNormalised, 1e-6f) << expectedParameters[i].name;
+        EXPECT_NEAR (params[i]->getValue(), expectedParameters[i].defaultNormalised, 1e-6f) << expectedParameters[i].name;
     }
 
-    void expectLayouts (juce::AudioPluginInstance& instance, bool monoToo)
+    if (expectBypass)
     {
-        using S = juce::AudioChannelSet;
-        EXPECT_EQ (instance.checkBusesLayoutSupported (layoutOf (S::mono(), S::mono())), monoToo);
-        EXPECT_TRUE (instance.checkBusesLayoutSupported (layoutOf (S::stereo(), S::stereo())));
-        EXPECT_FALSE (instance.checkBusesLayoutSupported (layoutOf (S::stereo(), S::mono())));
-        EXPECT_FALSE (instance.checkBusesLayoutSupported (layoutOf (S::create5point1(), S::create5point1())));
+        EXPECT_EQ (params[10]->getName (64), "Bypass");
+        EXPECT_EQ (params[10]->getDefaultValue(), 0.0f);
+        EXPECT_EQ (instance.getBypassParameter(), params[10]);
     }
+}
+
+void expectLayouts (juce::AudioPluginInstance& instance, bool monoToo)
+{
+    using S = juce::AudioChannelSet;
+    EXPECT_EQ (instance.checkBusesLayoutSupported (layoutOf (S::mono(), S::mono())), monoToo);
+    EXPECT_TRUE (instance.checkBusesLayoutSupported (layoutOf (S::stereo(), S::stereo())));
+    EXPECT_FALSE (instance.checkBusesLayoutSupported (layoutOf (S::stereo(), S::mono())));
+    EXPECT_FALSE (instance.checkBusesLayoutSupported (layoutOf (S::create5point1(), S::create5point1())));
+}
 }
 
 TEST (HostedVst3, DeclaresItselfAsAHostSeesIt)
@@ -233,14 +235,14 @@ TEST (HostedVst3, DeclaresItselfAsAHostSeesIt)
     EXPECT_EQ (d.uniqueId, 1777846018);
     EXPECT_EQ (d.deprecatedUid, -373776495);
     EXPECT_FALSE (d.isInstrument);
-   #if JUCE_MAJOR_VERSION >= 8
+#if JUCE_MAJOR_VERSION >= 8
     // This host reads the bundle's moduleinfo.json and describes the plug-in without creating
     // it, so the description carries no channel counts; the instance below has them.
     EXPECT_TRUE (vst3Bundle().getChildFile ("Contents/Resources/moduleinfo.json").existsAsFile());
-   #else
+#else
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 2);
-   #endif
+#endif
     EXPECT_EQ (loaded.instance->getMainBusNumInputChannels(), 2);
     EXPECT_EQ (loaded.instance->getMainBusNumOutputChannels(), 2);
     EXPECT_EQ (loaded.instance->getBusCount (true), 1);
@@ -302,7 +304,10 @@ TEST (HostedVst3, BlocksLongerThanAnnouncedAreProcessedInFullWithoutAllocating)
     juce::VST3PluginFormat format;
     juce::MidiBuffer midi;
 
-    struct Case { int announced, sent; };
+    struct Case
+    {
+        int announced, sent;
+    };
 
     for (auto c : { Case { 512, 600 }, Case { 512, 1024 }, Case { 64, 8192 } })
     {
@@ -497,18 +502,22 @@ TEST (HostedLv2, ChoiceScalePointsAreInTheParametersOwnUnits)
     // And a bare address would be read as a file inside the bundle.
     EXPECT_TRUE (ttl.contains ("foaf:mbox <mailto:support@holmetaudio.com>"));
 
-    struct Case { const char* parameter; const char* labels[3]; };
+    struct Case
+    {
+        const char* parameter;
+        const char* labels[3];
+    };
     const Case cases[] = { { "mode", { "Tight", "Punch", "Smooth" } }, { "focus", { "Low", "Full", "High" } } };
 
     for (const auto& c : cases)
     {
         const auto block = ttl.fromFirstOccurrenceOf ("plug:" + juce::String (c.parameter) + "\n", false, false)
-                              .upToFirstOccurrenceOf (" .\n", false, false);
+                               .upToFirstOccurrenceOf (" .\n", false, false);
         EXPECT_TRUE (block.contains ("lv2:minimum 0 ;\n\tlv2:maximum 2")) << block;
 
         for (int i = 0; i < 3; ++i)
-            EXPECT_TRUE (block.contains ("rdfs:label \"" + juce::String (c.labels[i]) + "\" ;\n\t\trdf:value "
-                                         + juce::String (i) + " ;"))
-                << c.parameter << " " << c.labels[i] << "\n" << block;
+            EXPECT_TRUE (block.contains ("rdfs:label \"" + juce::String (c.labels[i]) + "\" ;\n\t\trdf:value " + juce::String (i) + " ;"))
+                << c.parameter << " " << c.labels[i] << "\n"
+                << block;
     }
 }

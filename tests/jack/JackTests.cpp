@@ -13,48 +13,51 @@
 
 namespace
 {
-    // Sits between the device and the player: feeds a drum hit into the processor in place of
-    // the dummy driver's silent capture ports, and measures what comes out.
-    class Tap : public juce::AudioIODeviceCallback
+// Sits between the device and the player: feeds a drum hit into the processor in place of
+// the dummy driver's silent capture ports, and measures what comes out.
+class Tap : public juce::AudioIODeviceCallback
+{
+public:
+    explicit Tap (juce::AudioProcessorPlayer& p)
+        : player (p)
     {
-    public:
-        explicit Tap (juce::AudioProcessorPlayer& p) : player (p) {}
+    }
 
-        void audioDeviceAboutToStart (juce::AudioIODevice* device) override
-        {
-            player.audioDeviceAboutToStart (device);
-            input = vantrel::test::drumBuffer (device->getCurrentSampleRate(), 1 << 16, 2);
-        }
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override
+    {
+        player.audioDeviceAboutToStart (device);
+        input = vantrel::test::drumBuffer (device->getCurrentSampleRate(), 1 << 16, 2);
+    }
 
-        void audioDeviceStopped() override { player.audioDeviceStopped(); }
+    void audioDeviceStopped() override { player.audioDeviceStopped(); }
 
-        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs,
-                                               int numSamples, const juce::AudioIODeviceCallbackContext& context) override
-        {
-            const float* in[2];
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const* outputs, int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override
+    {
+        const float* in[2];
 
-            for (int c = 0; c < 2; ++c)
-                in[c] = input.getReadPointer (c, position);
+        for (int c = 0; c < 2; ++c)
+            in[c] = input.getReadPointer (c, position);
 
-            player.audioDeviceIOCallbackWithContext (in, 2, outputs, numOutputs, numSamples, context);
-            position = (position + numSamples) % (input.getNumSamples() - 4096);
+        player.audioDeviceIOCallbackWithContext (in, 2, outputs, numOutputs, numSamples, context);
+        position = (position + numSamples) % (input.getNumSamples() - 4096);
 
-            for (int c = 0; c < numOutputs; ++c)
-                for (int i = 0; i < numSamples; ++i)
-                    if (std::abs (outputs[c][i]) > peak.load())
-                        peak.store (std::abs (outputs[c][i]));
+        for (int c = 0; c < numOutputs; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                if (std::abs (outputs[c][i]) > peak.load())
+                    peak.store (std::abs (outputs[c][i]));
 
-            blocks.fetch_add (1);
-        }
+        blocks.fetch_add (1);
+    }
 
-        std::atomic<int> blocks { 0 };
-        std::atomic<float> peak { 0.0f };
+    std::atomic<int> blocks { 0 };
+    std::atomic<float> peak { 0.0f };
 
-    private:
-        juce::AudioProcessorPlayer& player;
-        juce::AudioBuffer<float> input;
-        int position = 0;
-    };
+private:
+    juce::AudioProcessorPlayer& player;
+    juce::AudioBuffer<float> input;
+    int position = 0;
+};
 }
 
 TEST (StandaloneOnJack, AudioFlowsThroughTheProcessor)
@@ -91,8 +94,7 @@ TEST (StandaloneOnJack, AudioFlowsThroughTheProcessor)
 
     const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
-    while ((tap.blocks.load() < 100 || processor.outputLevelLeft.load() <= 0.0f)
-           && juce::Time::getMillisecondCounter() < deadline)
+    while ((tap.blocks.load() < 100 || processor.outputLevelLeft.load() <= 0.0f) && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (10);
 
     manager.removeAudioCallback (&tap);
@@ -100,6 +102,6 @@ TEST (StandaloneOnJack, AudioFlowsThroughTheProcessor)
     manager.closeAudioDevice();
 
     EXPECT_GE (tap.blocks.load(), 100);
-    EXPECT_GT (tap.peak.load(), 0.05f);                     // the shaped hit came out
-    EXPECT_GT (processor.outputLevelLeft.load(), 0.0f);     // and the processor metered it
+    EXPECT_GT (tap.peak.load(), 0.05f); // the shaped hit came out
+    EXPECT_GT (processor.outputLevelLeft.load(), 0.0f); // and the processor metered it
 }

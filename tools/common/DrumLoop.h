@@ -47,7 +47,7 @@ inline std::vector<std::vector<float>> makeDrumLoop (double sampleRate, int numS
 
             if (snare)
                 v += (float) (0.45 * std::exp (-t * 22.0)) * nextNoise()
-                   + (float) (0.3 * std::sin (2.0 * pi * 190.0 * t) * std::exp (-t * 18.0));
+                     + (float) (0.3 * std::sin (2.0 * pi * 190.0 * t) * std::exp (-t * 18.0));
 
             v += (float) (0.12 * std::exp (-t * 90.0)) * nextNoise();
 

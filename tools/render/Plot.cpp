@@ -80,8 +80,9 @@ namespace
             g.setColour (juce::Colour (0x14ffffff));
             g.drawVerticalLine (juce::roundToInt (x), plot.getY(), plot.getBottom());
             g.setColour (juce::Colour (0xff8c90a4));
-            const auto justification = k == 0 ? juce::Justification::centredLeft
-                                     : k == 4 ? juce::Justification::centredRight : juce::Justification::centred;
+            const auto justification = k == 0   ? juce::Justification::centredLeft
+                                       : k == 4 ? juce::Justification::centredRight
+                                                : juce::Justification::centred;
             const auto box = juce::Rectangle<float> (k == 0 ? x : (k == 4 ? x - 80.0f : x - 40.0f), plot.getBottom() + 4.0f, 80.0f, 18.0f);
             g.drawText (timeText (startSeconds + seconds * k / 4.0, inMilliseconds), box, justification, false);
         }
@@ -106,8 +107,16 @@ namespace
             const auto px = plot.getX() + (float) x + 0.5f;
             const juce::Point<float> d (px, yOf (toDb (dryPeak))), s (px, yOf (toDb (shapedPeak)));
 
-            if (x == 0) { dryLine.startNewSubPath (d); shapedLine.startNewSubPath (s); }
-            else        { dryLine.lineTo (d); shapedLine.lineTo (s); }
+            if (x == 0)
+            {
+                dryLine.startNewSubPath (d);
+                shapedLine.startNewSubPath (s);
+            }
+            else
+            {
+                dryLine.lineTo (d);
+                shapedLine.lineTo (s);
+            }
 
             shapedArea.lineTo (s);
         }
@@ -169,8 +178,8 @@ juce::Image drawPlot (const PeakEnvelopes& e, const juce::String& title, int wid
     return image;
 }
 
-bool writePlot (const juce::File& file, const PeakEnvelopes& envelopes, const juce::String& title,
-                int width, int height, juce::String& error)
+bool writePlot (const juce::File& file, const PeakEnvelopes& envelopes, const juce::String& title, int width, int height,
+                juce::String& error)
 {
     const auto image = drawPlot (envelopes, title, width, height);
     juce::TemporaryFile temp (file);

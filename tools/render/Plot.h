@@ -26,7 +26,7 @@ private:
     with time and level axes. Drawn in memory; no display is needed. */
 juce::Image drawPlot (const PeakEnvelopes& envelopes, const juce::String& title, int width, int height);
 
-bool writePlot (const juce::File& file, const PeakEnvelopes& envelopes, const juce::String& title,
-                int width, int height, juce::String& error);
+bool writePlot (const juce::File& file, const PeakEnvelopes& envelopes, const juce::String& title, int width, int height,
+                juce::String& error);
 
 } // namespace vantrel::render

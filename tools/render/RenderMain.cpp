@@ -10,14 +10,14 @@
 
 namespace
 {
-    std::atomic<bool> interrupted { false };
+std::atomic<bool> interrupted { false };
 
-    void onSignal (int) { interrupted.store (true); }
+void onSignal (int) { interrupted.store (true); }
 
-    juce::String decibels (float magnitude)
-    {
-        return magnitude > 0.0f ? juce::String (20.0f * std::log10 (magnitude), 1) + " dBFS" : "-inf dBFS";
-    }
+juce::String decibels (float magnitude)
+{
+    return magnitude > 0.0f ? juce::String (20.0f * std::log10 (magnitude), 1) + " dBFS" : "-inf dBFS";
+}
 }
 
 int main (int argc, char** argv)
@@ -74,8 +74,8 @@ int main (int argc, char** argv)
 
         lastShown = percent;
         const int width = 40, filled = percent * width / 100;
-        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '-')
-                  << "] " << percent << "%" << std::flush;
+        std::cerr << "\r[" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), '-') << "] " << percent << "%"
+                  << std::flush;
     };
 
     auto clearProgress = [&]
@@ -89,11 +89,9 @@ int main (int argc, char** argv)
     auto report = [&] (const juce::File& output, const vantrel::render::Summary& summary)
     {
         if (! options.quiet)
-            std::cout << output.getFullPathName() << ": "
-                      << juce::String (summary.seconds, 2) << " s, " << summary.numChannels << " ch, "
-                      << (int) summary.sampleRate << " Hz; peak in " << decibels (summary.peakIn)
-                      << ", peak out " << decibels (summary.peakOut) << "; rendered in "
-                      << juce::String (summary.elapsedSeconds, 2) << " s\n";
+            std::cout << output.getFullPathName() << ": " << juce::String (summary.seconds, 2) << " s, " << summary.numChannels << " ch, "
+                      << (int) summary.sampleRate << " Hz; peak in " << decibels (summary.peakIn) << ", peak out "
+                      << decibels (summary.peakOut) << "; rendered in " << juce::String (summary.elapsedSeconds, 2) << " s\n";
 
         if (const auto warning = vantrel::render::clippingWarning (summary); warning.isNotEmpty())
             std::cerr << output.getFileName() << ": " << warning << "\n";

@@ -34,10 +34,7 @@ namespace
         return true;
     }
 
-    juce::String formatValue (float v)
-    {
-        return juce::String (v, vantrel::isExactly (v, std::round (v)) ? 0 : 2);
-    }
+    juce::String formatValue (float v) { return juce::String (v, vantrel::isExactly (v, std::round (v)) ? 0 : 2); }
 
     float peakMagnitude (const juce::AudioBuffer<float>& buffer, int numSamples)
     {
@@ -55,10 +52,11 @@ namespace
         if (a == b)
             return true;
 
-        struct stat sa {}, sb {};
-        return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0
-            && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
-            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+        struct stat sa
+        {
+        }, sb {};
+        return ::stat (a.getFullPathName().toRawUTF8(), &sa) == 0 && ::stat (b.getFullPathName().toRawUTF8(), &sb) == 0
+               && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     }
 }
 
@@ -77,15 +75,17 @@ juce::String usage()
            "  --state FILE    restore a saved plug-in state first\n"
            "  --preset NAME   then apply a factory preset, or a user preset of that name\n"
            "  --set ID=VALUE  a parameter in plain units, e.g. --set attack=6 --set mode=Tight\n"
-           "                  IDs: " + ids + "\n"
-           "  --bits 16|24|32 integer or 32-bit float samples (WAV: default 32 float; AIFF, FLAC: 16 or 24, default 24)\n"
-           "  --quiet         no progress bar and no summary\n"
-           "  --plot FILE.png a picture of input and output over time (--plot-size WxH, default 1200x640)\n"
-           "  --version       print the version\n";
+           "                  IDs: "
+           + ids
+           + "\n"
+             "  --bits 16|24|32 integer or 32-bit float samples (WAV: default 32 float; AIFF, FLAC: 16 or 24, default 24)\n"
+             "  --quiet         no progress bar and no summary\n"
+             "  --plot FILE.png a picture of input and output over time (--plot-size WxH, default 1200x640)\n"
+             "  --version       print the version\n";
 }
 
-bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, ParameterSetting& setting,
-                   juce::String& error, juce::StringArray& warnings)
+bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, ParameterSetting& setting, juce::String& error,
+                   juce::StringArray& warnings)
 {
     const auto equals = text.indexOfChar ('=');
 
@@ -130,9 +130,8 @@ bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, P
     if (! named && ! parseNumber (valueText, value))
     {
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
-            error = "'" + valueText + "' is not a value of " + id + " (one of "
-                  + choice->choices.joinIntoString (", ") + ", or an index 0 to "
-                  + juce::String (choice->choices.size() - 1) + ")";
+            error = "'" + valueText + "' is not a value of " + id + " (one of " + choice->choices.joinIntoString (", ")
+                    + ", or an index 0 to " + juce::String (choice->choices.size() - 1) + ")";
         else
             error = "'" + valueText + "' is not a number (" + id + ")";
 
@@ -143,16 +142,14 @@ bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, P
     const auto clamped = juce::jlimit (range.start, range.end, value);
 
     if (! vantrel::isExactly (clamped, value))
-        warnings.add ("warning: " + id + "=" + valueText + " is outside its range "
-                      + formatValue (range.start) + " to " + formatValue (range.end)
-                      + "; using " + formatValue (clamped));
+        warnings.add ("warning: " + id + "=" + valueText + " is outside its range " + formatValue (range.start) + " to "
+                      + formatValue (range.end) + "; using " + formatValue (clamped));
 
     setting = { id, clamped };
     return true;
 }
 
-bool parseArguments (const juce::StringArray& args, Options& options,
-                     juce::String& error, juce::StringArray& warnings)
+bool parseArguments (const juce::StringArray& args, Options& options, juce::String& error, juce::StringArray& warnings)
 {
     juce::StringArray positional;
 
@@ -191,8 +188,8 @@ bool parseArguments (const juce::StringArray& args, Options& options,
                 options.plotWidth = value.upToFirstOccurrenceOf ("x", false, true).getIntValue();
                 options.plotHeight = value.fromFirstOccurrenceOf ("x", false, true).getIntValue();
 
-                if (! value.containsChar ('x') || options.plotWidth < 320 || options.plotHeight < 240
-                    || options.plotWidth > 8000 || options.plotHeight > 8000)
+                if (! value.containsChar ('x') || options.plotWidth < 320 || options.plotHeight < 240 || options.plotWidth > 8000
+                    || options.plotHeight > 8000)
                 {
                     error = "--plot-size takes WIDTHxHEIGHT, from 320x240 to 8000x8000";
                     return false;
@@ -312,7 +309,7 @@ bool planBatch (const Options& options, std::vector<BatchJob>& jobs, juce::Strin
             if (earlier.output == job.output)
             {
                 error = earlier.input.getFullPathName() + " and " + input.getFullPathName() + " would both be written to "
-                      + job.output.getFullPathName() + "; nothing was written";
+                        + job.output.getFullPathName() + "; nothing was written";
                 return false;
             }
         }
@@ -364,8 +361,8 @@ juce::String clippingWarning (const Summary& summary)
     return text + ". Lower \"output\" or raise \"clip\".";
 }
 
-bool render (const Options& options, Summary& summary, juce::String& error,
-             const std::function<void (double)>& progress, const std::atomic<bool>* cancel)
+bool render (const Options& options, Summary& summary, juce::String& error, const std::function<void (double)>& progress,
+             const std::atomic<bool>* cancel)
 {
     const auto input = options.input;
     const auto output = options.output;
@@ -374,7 +371,7 @@ bool render (const Options& options, Summary& summary, juce::String& error,
     if (format.name.isEmpty())
     {
         error = "cannot write " + output.getFileName() + ": unknown output format '" + output.getFileExtension()
-              + "' (vantrel-render writes .wav, .aif, .aiff and .flac)";
+                + "' (vantrel-render writes .wav, .aif, .aiff and .flac)";
         return false;
     }
 
@@ -382,8 +379,8 @@ bool render (const Options& options, Summary& summary, juce::String& error,
 
     if (! format.bitDepths.contains (bits))
     {
-        error = format.name + " files take --bits " + juce::String (format.bitDepths[0]) + " or "
-              + juce::String (format.bitDepths[1]) + (format.bitDepths.size() > 2 ? " or " + juce::String (format.bitDepths[2]) : juce::String());
+        error = format.name + " files take --bits " + juce::String (format.bitDepths[0]) + " or " + juce::String (format.bitDepths[1])
+                + (format.bitDepths.size() > 2 ? " or " + juce::String (format.bitDepths[2]) : juce::String());
         return false;
     }
 
@@ -453,8 +450,7 @@ bool render (const Options& options, Summary& summary, juce::String& error,
     {
         juce::MemoryBlock blob;
 
-        if (! options.stateFile.existsAsFile() || options.stateFile.getSize() > (64 << 20)
-            || ! options.stateFile.loadFileAsData (blob))
+        if (! options.stateFile.existsAsFile() || options.stateFile.getSize() > (64 << 20) || ! options.stateFile.loadFileAsData (blob))
         {
             error = "cannot read the state file " + options.stateFile.getFullPathName();
             return false;
@@ -477,19 +473,19 @@ bool render (const Options& options, Summary& summary, juce::String& error,
         }
         else if (const auto load = processor.loadUserPresetExplained (options.preset); load == Load::notFound)
         {
-            error = "no factory or user preset named '" + options.preset + "' (factory presets: "
-                  + processor.getFactoryPresetNames().joinIntoString (", ") + ")";
+            error = "no factory or user preset named '" + options.preset
+                    + "' (factory presets: " + processor.getFactoryPresetNames().joinIntoString (", ") + ")";
             return false;
         }
         else if (load != Load::loaded)
         {
-            const auto why = load == Load::tooLarge        ? "it is larger than a preset file can be (1 MiB)"
-                           : load == Load::notARegularFile ? "it is not a regular file"
-                           : load == Load::notAPreset      ? "it is not a Vantrel preset"
-                                                           : "it cannot be read";
+            const auto why = load == Load::tooLarge          ? "it is larger than a preset file can be (1 MiB)"
+                             : load == Load::notARegularFile ? "it is not a regular file"
+                             : load == Load::notAPreset      ? "it is not a Vantrel preset"
+                                                             : "it cannot be read";
             error = "the user preset '" + options.preset + "' ("
-                  + processor.getPresetManager().getPresetFile (options.preset).getFullPathName()
-                  + ") was found but cannot be used: " + why;
+                    + processor.getPresetManager().getPresetFile (options.preset).getFullPathName()
+                    + ") was found but cannot be used: " + why;
             return false;
         }
     }
@@ -516,8 +512,9 @@ bool render (const Options& options, Summary& summary, juce::String& error,
         juce::WavAudioFormat wav;
         juce::AiffAudioFormat aiff;
         juce::FlacAudioFormat flac;
-        juce::AudioFormat& audioFormat = format.name == "AIFF" ? static_cast<juce::AudioFormat&> (aiff)
-                                       : format.name == "FLAC" ? static_cast<juce::AudioFormat&> (flac) : wav;
+        juce::AudioFormat& audioFormat = format.name == "AIFF"   ? static_cast<juce::AudioFormat&> (aiff)
+                                         : format.name == "FLAC" ? static_cast<juce::AudioFormat&> (flac)
+                                                                 : wav;
         writer = vantrel::tools::createAudioWriter (audioFormat, stream, sampleRate, numChannels, bits);
 
         if (writer == nullptr)

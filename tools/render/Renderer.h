@@ -21,9 +21,9 @@ struct Options
 {
     juce::File input, output;
     std::vector<ParameterSetting> settings;
-    juce::String preset;      // a factory preset, or else a user preset, applied before the settings
-    juce::File stateFile;     // a saved state blob, restored before the preset
-    int bitsPerSample = 0;    // 16, 24 (integer) or 32 (float, WAV only); 0: the format's default
+    juce::String preset; // a factory preset, or else a user preset, applied before the settings
+    juce::File stateFile; // a saved state blob, restored before the preset
+    int bitsPerSample = 0; // 16, 24 (integer) or 32 (float, WAV only); 0: the format's default
     int blockSize = 512;
     bool quiet = false;
 
@@ -50,21 +50,20 @@ bool planBatch (const Options& options, std::vector<BatchJob>& jobs, juce::Strin
 
 /** Parses the command line. On failure returns false with a message in error; warnings
     (such as a clamped value) are appended to warnings. */
-bool parseArguments (const juce::StringArray& args, Options& options,
-                     juce::String& error, juce::StringArray& warnings);
+bool parseArguments (const juce::StringArray& args, Options& options, juce::String& error, juce::StringArray& warnings);
 
 /** Turns "ID=VALUE" into a setting in plain units, clamped to the range of that parameter
     of the reference processor. */
-bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, ParameterSetting& setting,
-                   juce::String& error, juce::StringArray& warnings);
+bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, ParameterSetting& setting, juce::String& error,
+                   juce::StringArray& warnings);
 
 /** An output format, chosen by the output file's extension. */
 struct OutputFormat
 {
-    juce::String name;             // "WAV", "AIFF", "FLAC"
+    juce::String name; // "WAV", "AIFF", "FLAC"
     int defaultBits = 0;
     juce::Array<int> bitDepths;
-    bool floatAt32 = false;        // 32 bits are IEEE float samples
+    bool floatAt32 = false; // 32 bits are IEEE float samples
 
     /** The format for a file name, or none (empty name) for an extension it cannot write. */
     static OutputFormat forFile (const juce::File& file);
@@ -76,7 +75,7 @@ struct Summary
     int numChannels = 0;
     double sampleRate = 0.0;
     float peakIn = 0.0f, peakOut = 0.0f;
-    juce::int64 samplesOverFullScale = 0;   // output samples beyond 0 dBFS, over all channels
+    juce::int64 samplesOverFullScale = 0; // output samples beyond 0 dBFS, over all channels
     int bitsPerSample = 0;
     bool floatSamples = false;
     double elapsedSeconds = 0.0;
@@ -89,8 +88,7 @@ juce::String clippingWarning (const Summary& summary);
 /** Renders the input file through the processor into the output file, via a temporary
     file next to it, so an interrupted or failed render leaves nothing under the output name.
     progress is called with 0..1 now and then; cancel is polled between blocks. */
-bool render (const Options& options, Summary& summary, juce::String& error,
-             const std::function<void (double)>& progress = {},
+bool render (const Options& options, Summary& summary, juce::String& error, const std::function<void (double)>& progress = {},
              const std::atomic<bool>* cancel = nullptr);
 
 juce::String usage();
