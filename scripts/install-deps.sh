@@ -9,7 +9,7 @@ packages=(
   libasound2-dev libfreetype-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
   libxcursor-dev libxcomposite-dev libgl-dev libfontconfig1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth openbox x11-utils xdotool fonts-dejavu-core
   sox libflac-dev libvorbis-dev libogg-dev
   libjack-jackd2-dev jackd2

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 build_dir=${VANTREL_BUILD_DIR:-build}
 images=${VANTREL_DOCS_IMAGES:-docs/images}
-[ -f "$build_dir/CMakeCache.txt" ] || cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+[ -f "$build_dir/CMakeCache.txt" ] || cmake --preset default -B "$build_dir"
 cmake --build "$build_dir" --parallel "$(nproc)" --target vantrel-docs vantrel-render vantrel-demo-loop > /dev/null
 
 mkdir -p "$images"

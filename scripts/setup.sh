@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 [ "${VANTREL_SKIP_PACKAGES:-0}" = "1" ] || bash scripts/install-deps.sh
 
 build_dir=${VANTREL_BUILD_DIR:-build}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --preset default -B "$build_dir"
 cmake --build "$build_dir" --parallel "$(nproc)" \
     --target Vantrel_VST3 Vantrel_LV2 Vantrel_Standalone vantrel-render vantrel-demo-loop
 
