@@ -115,6 +115,15 @@ else
     cat "$scratch/setup.log"; fail "setup.sh in a scratch home"
 fi
 
+# The first thing a newcomer hears: a demo below full scale, and where to find it and the plug-ins.
+if grep -q "peak out -" "$scratch/setup.log" && ! grep -q "warning" "$scratch/setup.log" \
+   && grep -qF "play \"$(realpath "$build_dir")/demo/drums-vantrel.wav\"" "$scratch/setup.log" \
+   && grep -qF "$home/.vst3/Vantrel.vst3" "$scratch/setup.log"; then
+    pass "setup.sh renders the demo below full scale and says how to listen to it"
+else
+    cat "$scratch/setup.log"; fail "setup.sh's demo and closing words"
+fi
+
 HOME="$home" XDG_DATA_HOME= bash scripts/uninstall.sh > /dev/null
 after=$(cd "$home" && find . | sort)
 [ "$before" = "$after" ] && pass "uninstall.sh leaves the home as it was" \

@@ -11,7 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth openbox x11-utils xdotool fonts-dejavu-core
-  sox libflac-dev libvorbis-dev libogg-dev
+  sox libflac-dev libvorbis-dev libogg-dev libcli11-dev
   libjack-jackd2-dev jackd2
   lintian desktop-file-utils file man-db
 )

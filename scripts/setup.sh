@@ -63,13 +63,26 @@ for size in 48 128 256; do
     install_copy "packaging/linux/vantrel-$size.png" "$data_home/icons/hicolor/${size}x${size}/apps/$app_id.png"
 done
 
-echo "Installed $HOME/.vst3/Vantrel.vst3"
-echo "Installed $HOME/.lv2/Vantrel.lv2"
-echo "Installed $HOME/.local/bin/vantrel, with its menu entry in $data_home/applications"
-
+# The demo shows the shaping on a drum loop: sharper hits, shorter tails, the punch mode's
+# saturation, with the output trimmed so that the louder hits stay below full scale.
 demo_dir="$build_dir/demo"
 mkdir -p "$demo_dir"
 "$build_dir/tools/vantrel-demo-loop" "$demo_dir/drums.wav" 8 > /dev/null
 "$build_dir/tools/vantrel-render" "$demo_dir/drums.wav" "$demo_dir/drums-vantrel.wav" \
-    --set attack=6 --set sustain=-4 --set mode=Punch
-echo "Demo: $(realpath "$demo_dir/drums.wav") rendered to $(realpath "$demo_dir/drums-vantrel.wav")"
+    --set attack=6 --set sustain=-4 --set mode=Punch --set output=-4
+before=$(realpath "$demo_dir/drums.wav")
+after=$(realpath "$demo_dir/drums-vantrel.wav")
+
+cat << EOF
+
+Vantrel is installed for your hosts:
+  VST3        $HOME/.vst3/Vantrel.vst3
+  LV2         $HOME/.lv2/Vantrel.lv2
+  Standalone  $HOME/.local/bin/vantrel (and "Vantrel" in the desktop menu)
+Hosts that scan those folders find it at their next scan.
+
+Listen to the demo, a drum loop before and after Vantrel (attack +6 dB, sustain -4 dB, Punch):
+  play "$before"
+  play "$after"
+(play comes with sox; any audio player or DAW opens the files too.)
+EOF

@@ -135,6 +135,14 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
         { "not a number", { good.getFullPathName(), output.getFullPathName(), "--set", "attack=loud" }, 2, "not a number" },
         { "unknown choice", { good.getFullPathName(), output.getFullPathName(), "--set", "mode=Gentle" }, 2, "Tight, Punch, Smooth" },
         { "no output", { good.getFullPathName() }, 2, "expected INPUT and OUTPUT" },
+        { "missing value", { good.getFullPathName(), output.getFullPathName(), "--bits" }, 2, "--bits: 1 required" },
+        { "unknown option", { good.getFullPathName(), output.getFullPathName(), "--loudness" }, 2, "not expected: --loudness" },
+        { "bad number", { good.getFullPathName(), output.getFullPathName(), "--bits", "twenty" }, 2, "--bits: twenty not in {16,24,32}" },
+        { "bad size",
+          { good.getFullPathName(), output.getFullPathName(), "--plot-size", "100x100" },
+          2,
+          "--plot-size: takes WIDTHxHEIGHT" },
+        { "plot dir alone", { good.getFullPathName(), output.getFullPathName(), "--plot-dir", "x" }, 2, "--plot-dir requires --out-dir" },
         { "output is the input", { good.getFullPathName(), good.getFullPathName() }, 1, "overwrite the input" },
         { "output folder missing", { good.getFullPathName(), folder.getChildFile ("no/out.wav").getFullPathName() }, 1, "does not exist" },
     };
@@ -161,6 +169,47 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
     now.reset();
     good.loadFileAsData (now);
     EXPECT_EQ (now, goodBytes);
+}
+
+TEST_F (Renderer, TakesEveryFormOfTheCommandLineItAlwaysTook)
+{
+    // The help is generated from the declarations: every option and every parameter ID is in it.
+    const auto help = render ({ "--help" });
+    EXPECT_EQ (help.exitCode, 0);
+
+    for (auto* option : { "--state", "--preset", "--set", "--bits", "--quiet", "--plot", "--plot-size", "--out-dir", "--format",
+                          "--plot-dir", "--version", "attack", "sensitivity", "output" })
+        EXPECT_TRUE (help.output.contains (option)) << option << "\n" << help.output;
+
+    EXPECT_TRUE (render ({ "in.wav", "--version", "--loudness" }).output.startsWith ("vantrel-render "));
+
+    // --set VALUE and --set=VALUE, negative values, a repeated option (the last one counts),
+    // options between the files, a file and a preset name that start with a dash.
+    const auto input = writeWav ("-take1.wav", 2, 4410);
+    const juce::String cwd = juce::File::getCurrentWorkingDirectory().getFullPathName();
+    ASSERT_TRUE (folder.setAsCurrentWorkingDirectory());
+    const auto spelled = render (
+        { "-take1.wav", "--set=sustain=-4", "--bits", "16", "--bits", "24", "spelled.wav", "--set", "attack=-6", "--quiet", "--quiet" });
+    const auto dashedPreset = render ({ "-take1.wav", "x.wav", "--preset", "-Missing" });
+    juce::File (cwd).setAsCurrentWorkingDirectory();
+
+    ASSERT_EQ (spelled.exitCode, 0) << spelled.output;
+    EXPECT_TRUE (spelled.output.isEmpty()) << spelled.output;
+    EXPECT_EQ (dashedPreset.exitCode, 1);
+    EXPECT_TRUE (dashedPreset.output.contains ("no factory or user preset named '-Missing'")) << dashedPreset.output;
+
+    ASSERT_EQ (render ({ input.getFullPathName(), folder.getChildFile ("plain.wav").getFullPathName(), "--quiet", "--bits", "24", "--set",
+                         "attack=-6", "--set", "sustain=-4" })
+                   .exitCode,
+               0);
+    const auto spelledReader = read (folder.getChildFile ("spelled.wav"));
+    ASSERT_NE (spelledReader, nullptr);
+    EXPECT_EQ (spelledReader->bitsPerSample, 24u);
+
+    juce::MemoryBlock a, b;
+    folder.getChildFile ("spelled.wav").loadFileAsData (a);
+    folder.getChildFile ("plain.wav").loadFileAsData (b);
+    EXPECT_EQ (a, b);
 }
 
 TEST_F (Renderer, TakesPresetsAndSavedStates)

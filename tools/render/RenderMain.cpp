@@ -1,5 +1,5 @@
 // vantrel-render: runs an audio file through the Vantrel processor, for batch work and checks.
-#include "Renderer.h"
+#include "CommandLine.h"
 
 #include <juce_events/juce_events.h>
 
@@ -27,34 +27,30 @@ int main (int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    if (args.contains ("--version"))
-    {
-        std::cout << "vantrel-render " << JucePlugin_VersionString << "\n";
-        return 0;
-    }
-
-    if (args.contains ("--help") || args.contains ("-h"))
-    {
-        std::cout << vantrel::render::usage();
-        return 0;
-    }
-
     const juce::ScopedJuceInitialiser_GUI juce;
 
     vantrel::render::Options options;
-    juce::String error;
     juce::StringArray warnings;
-
-    const auto parsed = vantrel::render::parseArguments (args, options, error, warnings);
+    const auto commandLine = vantrel::render::parseCommandLine (args, options, warnings);
 
     for (const auto& w : warnings)
         std::cerr << w << "\n";
 
-    if (! parsed)
+    switch (commandLine.action)
     {
-        std::cerr << "vantrel-render: " << error << "\n\n" << vantrel::render::usage();
-        return 2;
+        case vantrel::render::CommandLine::Action::printHelp:
+        case vantrel::render::CommandLine::Action::printVersion:
+            std::cout << commandLine.text << (commandLine.text.endsWithChar ('\n') ? "" : "\n");
+            return 0;
+
+        case vantrel::render::CommandLine::Action::fail:
+            std::cerr << "vantrel-render: " << commandLine.text << "\nRun 'vantrel-render --help' for the options.\n";
+            return 2;
+
+        case vantrel::render::CommandLine::Action::render: break;
     }
+
+    juce::String error;
 
     std::signal (SIGINT, onSignal);
     std::signal (SIGTERM, onSignal);

@@ -48,10 +48,6 @@ struct BatchJob
     is written. */
 bool planBatch (const Options& options, std::vector<BatchJob>& jobs, juce::String& error);
 
-/** Parses the command line. On failure returns false with a message in error; warnings
-    (such as a clamped value) are appended to warnings. */
-bool parseArguments (const juce::StringArray& args, Options& options, juce::String& error, juce::StringArray& warnings);
-
 /** Turns "ID=VALUE" into a setting in plain units, clamped to the range of that parameter
     of the reference processor. */
 bool parseSetting (const juce::String& text, VantrelAudioProcessor& reference, ParameterSetting& setting, juce::String& error,
@@ -90,7 +86,5 @@ juce::String clippingWarning (const Summary& summary);
     progress is called with 0..1 now and then; cancel is polled between blocks. */
 bool render (const Options& options, Summary& summary, juce::String& error, const std::function<void (double)>& progress = {},
              const std::atomic<bool>* cancel = nullptr);
-
-juce::String usage();
 
 } // namespace vantrel::render
