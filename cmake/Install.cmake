@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 #
 # Installation the way Linux audio software is installed: `cmake --install <build> [--prefix P]`
-# puts the plug-ins where hosts look (P/lib/vst3, P/lib/lv2), the standalone app and the
+# puts the plug-ins where hosts look (P/lib/vst3, P/lib/lv2, P/lib/clap), the standalone app and the
 # renderer in P/bin, a desktop entry with its icons, a man page and the documentation. CPack
 # builds a Debian package from the same rules.
 
@@ -12,6 +12,12 @@ set (vantrel_generated "${CMAKE_BINARY_DIR}/packaging")
 
 install (DIRECTORY "${vantrel_artefacts}/VST3/Vantrel.vst3" DESTINATION lib/vst3 USE_SOURCE_PERMISSIONS)
 install (DIRECTORY "${vantrel_artefacts}/LV2/Vantrel.lv2" DESTINATION lib/lv2 USE_SOURCE_PERMISSIONS)
+
+if (VANTREL_HAS_CLAP)
+    install (FILES "${vantrel_artefacts}/CLAP/Vantrel.clap" DESTINATION lib/clap
+             PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    set (vantrel_clap_binary lib/clap/Vantrel.clap)
+endif()
 install (PROGRAMS "${vantrel_artefacts}/Standalone/Vantrel" DESTINATION bin RENAME vantrel)
 install (TARGETS vantrel-render RUNTIME DESTINATION bin)
 
@@ -51,7 +57,7 @@ install (FILES "${vantrel_generated}/vantrel-render.1.gz" "${vantrel_generated}/
 # `cmake --install --strip` and the package strip what install(TARGETS) does not cover.
 install (CODE "
     if (CMAKE_INSTALL_DO_STRIP)
-        foreach (binary bin/vantrel lib/lv2/Vantrel.lv2/libVantrel.so lib/vst3/Vantrel.vst3/Contents/x86_64-linux/Vantrel.so)
+        foreach (binary bin/vantrel lib/lv2/Vantrel.lv2/libVantrel.so lib/vst3/Vantrel.vst3/Contents/x86_64-linux/Vantrel.so ${vantrel_clap_binary})
             execute_process (COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\")
         endforeach()
     endif()")
@@ -59,14 +65,22 @@ install (FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/LICENSE" "${
          DESTINATION share/doc/vantrel)
 install (FILES "${vantrel_generated}/changelog.gz" DESTINATION share/doc/vantrel RENAME changelog.gz)
 
-# The Debian package: plug-ins in /usr/lib/vst3 and /usr/lib/lv2, dependencies worked out
+# The Debian package: plug-ins in /usr/lib/vst3, /usr/lib/lv2 and /usr/lib/clap, dependencies worked out
 # from the binaries by dpkg-shlibdeps.
 set (CPACK_GENERATOR DEB)
 set (CPACK_PACKAGE_NAME vantrel)
 set (CPACK_PACKAGE_VENDOR "Holmet Audio")
 set (CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set (CPACK_PACKAGE_CONTACT "Holmet Audio <support@holmetaudio.com>")
-set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "transient shaper plug-in (VST3, LV2, standalone)")
+if (VANTREL_HAS_CLAP)
+    set (vantrel_formats "VST3, LV2, CLAP")
+    set (vantrel_format_words "VST3, LV2 and CLAP")
+else()
+    set (vantrel_formats "VST3, LV2")
+    set (vantrel_format_words "VST3 and LV2")
+endif()
+
+set (CPACK_PACKAGE_DESCRIPTION_SUMMARY "transient shaper plug-in (${vantrel_formats}, standalone)")
 set (CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set (CPACK_STRIP_FILES ON)
 set (CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -75,6 +89,14 @@ set (CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set (CPACK_DEBIAN_PACKAGE_MAINTAINER "Holmet Audio <support@holmetaudio.com>")
 set (CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://holmetaudio.com")
 set (CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# CPack adds an ldconfig call to the package's scripts for any ELF object directly in a folder
+# of /usr/lib, which the CLAP file in /usr/lib/clap is (no program links it; the call is
+# harmless). It cannot be turned off without giving up the dependencies worked out from the
+# binaries, so the package tells lintian so.
+if (VANTREL_HAS_CLAP)
+    install (FILES "${vantrel_packaging}/lintian-overrides" DESTINATION share/lintian/overrides RENAME vantrel)
+endif()
 set (CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # CPack puts the summary first and indents every line of this under it; "." alone separates
 # paragraphs.
@@ -84,8 +106,8 @@ hit and how much is its body, and gives each its own gain. It adds transient
 saturation, soft-clips, applies an output gain and blends the result with the
 dry signal: more snap or less ring on drums, loops, bass and guitars.
 .
-The package holds the VST3 and LV2 plug-ins, a standalone application for
-JACK and ALSA, and vantrel-render, which runs audio files through the
-plug-in's processor from the command line.")
+The package holds the ${vantrel_format_words} plug-ins, a standalone
+application for JACK and ALSA, and vantrel-render, which runs audio files
+through the plug-in's processor from the command line.")
 
 include (CPack)

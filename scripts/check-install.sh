@@ -17,15 +17,18 @@ app=com.HolmetAudio.Vantrel
 version=$(sed -n 's/^project (Vantrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 expected_files() { # prefix without the leading slash
-    local p=$1
-    cat <<LIST | sort
+    local p=$1 clap_line=""
+    [ -f "$build_dir/Vantrel_artefacts/Release/CLAP/Vantrel.clap" ] && clap_line="$p/lib/clap/Vantrel.clap
+$p/share/lintian/overrides/vantrel
+"
+    cat <<LIST | sed "/^$/d" | sort
 $p/bin/vantrel
 $p/bin/vantrel-render
 $p/lib/lv2/Vantrel.lv2/dsp.ttl
 $p/lib/lv2/Vantrel.lv2/libVantrel.so
 $p/lib/lv2/Vantrel.lv2/manifest.ttl
 $p/lib/lv2/Vantrel.lv2/ui.ttl
-$p/lib/vst3/Vantrel.vst3/Contents/x86_64-linux/Vantrel.so
+$clap_line$p/lib/vst3/Vantrel.vst3/Contents/x86_64-linux/Vantrel.so
 $p/share/applications/$app.desktop
 $p/share/doc/vantrel/LICENSE
 $p/share/doc/vantrel/README.md
@@ -66,9 +69,10 @@ zcat "$stage/usr/local/share/man/man1/vantrel-render.1.gz" | man -l - > /dev/nul
 # 2. The host tests, loading the installed bundles.
 host_tests="$build_dir/tests/vantrel_host_tests_artefacts/Release/vantrel_host_tests"
 if VANTREL_VST3_BUNDLE="$stage/usr/local/lib/vst3/Vantrel.vst3" VANTREL_LV2_BUNDLE="$stage/usr/local/lib/lv2/Vantrel.lv2" \
+    VANTREL_CLAP_FILE="$stage/usr/local/lib/clap/Vantrel.clap" \
     xvfb-run --auto-servernum --server-args="-screen 0 1920x1080x24" bash scripts/with-window-manager.sh \
     "$host_tests" --gtest_brief=1 > "$scratch/host.log" 2>&1; then
-    pass "host tests on the installed VST3 and LV2 bundles ($(grep -o '[0-9]* tests\? from' "$scratch/host.log" | tail -1 | cut -d' ' -f1) tests)"
+    pass "host tests on the installed plug-ins ($(grep -o '[0-9]* tests\? from' "$scratch/host.log" | tail -1 | cut -d' ' -f1) tests)"
 else
     cat "$scratch/host.log"; fail "host tests on the installed bundles"
 fi
@@ -109,8 +113,9 @@ before=$(cd "$home" && find . | sort)
 if HOME="$home" XDG_DATA_HOME= VANTREL_SKIP_PACKAGES=1 VANTREL_BUILD_DIR="$build_dir" bash scripts/setup.sh > "$scratch/setup.log" 2>&1 \
    && [ -f "$home/.vst3/Vantrel.vst3/Contents/x86_64-linux/Vantrel.so" ] && [ -f "$home/.lv2/Vantrel.lv2/dsp.ttl" ] \
    && [ -x "$home/.local/bin/vantrel" ] && desktop-file-validate "$home/.local/share/applications/$app.desktop" \
-   && [ -f "$home/.local/share/icons/hicolor/scalable/apps/$app.svg" ]; then
-    pass "setup.sh installs the bundles, the app and its menu entry for the user"
+   && [ -f "$home/.local/share/icons/hicolor/scalable/apps/$app.svg" ] \
+   && { [ ! -f "$build_dir/Vantrel_artefacts/Release/CLAP/Vantrel.clap" ] || [ -f "$home/.clap/Vantrel.clap" ]; }; then
+    pass "setup.sh installs the plug-ins, the app and its menu entry for the user"
 else
     cat "$scratch/setup.log"; fail "setup.sh in a scratch home"
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine: installs the packages, builds Vantrel in
-# Release, installs the VST3 and LV2 bundles for the user's hosts and the standalone app with
+# Release, installs the VST3, LV2 and CLAP plug-ins for the user's hosts and the standalone app with
 # its desktop menu entry, and renders a demo drum loop through the plug-in's processor.
 # scripts/uninstall.sh takes back exactly what this installed.
 # VANTREL_SKIP_PACKAGES=1 skips the package installation (for machines that have them).
@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 
 build_dir=${VANTREL_BUILD_DIR:-build}
 cmake --preset default -B "$build_dir"
-cmake --build "$build_dir" --parallel "$(nproc)" \
-    --target Vantrel_VST3 Vantrel_LV2 Vantrel_Standalone vantrel-render vantrel-demo-loop
+targets=(Vantrel_VST3 Vantrel_LV2 Vantrel_Standalone vantrel-render vantrel-demo-loop)
+# The CLAP is there when the build found the CLAP extensions for JUCE.
+grep -q '^VANTREL_HAS_CLAP:INTERNAL=TRUE' "$build_dir/CMakeCache.txt" && targets+=(Vantrel_CLAP)
+cmake --build "$build_dir" --parallel "$(nproc)" --target "${targets[@]}"
 
 artefacts="$build_dir/Vantrel_artefacts/Release"
 data_home=${XDG_DATA_HOME:-$HOME/.local/share}
@@ -52,6 +54,12 @@ install_copy() { # source, destination (a file or a bundle folder)
 install_copy "$artefacts/VST3/Vantrel.vst3" "$HOME/.vst3/Vantrel.vst3"
 install_copy "$artefacts/LV2/Vantrel.lv2" "$HOME/.lv2/Vantrel.lv2"
 install_copy "$artefacts/Standalone/Vantrel" "$HOME/.local/bin/vantrel"
+clap_line=""
+
+if [[ " ${targets[*]} " == *" Vantrel_CLAP "* ]]; then
+    install_copy "$artefacts/CLAP/Vantrel.clap" "$HOME/.clap/Vantrel.clap"
+    clap_line="  CLAP        $HOME/.clap/Vantrel.clap"
+fi
 
 make_dir "$data_home/applications"
 sed -e "s|@EXEC@|$HOME/.local/bin/vantrel|" -e "s|@ICON@|$app_id|" packaging/linux/vantrel.desktop.in \
@@ -78,7 +86,8 @@ cat << EOF
 Vantrel is installed for your hosts:
   VST3        $HOME/.vst3/Vantrel.vst3
   LV2         $HOME/.lv2/Vantrel.lv2
-  Standalone  $HOME/.local/bin/vantrel (and "Vantrel" in the desktop menu)
+${clap_line:+$clap_line
+}  Standalone  $HOME/.local/bin/vantrel (and "Vantrel" in the desktop menu)
 Hosts that scan those folders find it at their next scan.
 
 Listen to the demo, a drum loop before and after Vantrel (attack +6 dB, sustain -4 dB, Punch):
