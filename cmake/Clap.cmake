@@ -45,25 +45,7 @@ function (vantrel_mend_clap_wrapper)
     set (expected_3 "        if (editorWrapper != nullptr && editorWrapper->editor != nullptr)\n        {\n            return guiParentAttached;\n        }\n#endif\n        return false;\n    }\n")
     set (mended_3 "        if (editorWrapper != nullptr && editorWrapper->editor != nullptr)\n        {\n            editorWrapper->setVisible (true);\n            return guiParentAttached;\n        }\n#endif\n        return false;\n    }\n\n    bool guiHide() noexcept override\n    {\n        if (editorWrapper == nullptr || editorWrapper->editor == nullptr)\n            return false;\n\n        editorWrapper->setVisible (false);\n        return true;\n    }\n")
 
-    foreach (i 1 2 3)
-        string (FIND "${content}" "${expected_${i}}" position)
-
-        if (position EQUAL -1)
-            message (FATAL_ERROR "Vantrel: this CLAP wrapper is not one whose mends we know (mend ${i} of ${wrapper})")
-        endif()
-
-        string (REPLACE "${expected_${i}}" "${mended_${i}}" content "${content}")
-    endforeach()
-
-    set (mended "${CMAKE_BINARY_DIR}/juce_mended/clap-juce-wrapper.cpp")
-    file (WRITE "${mended}.new" "${content}")
-    file (COPY_FILE "${mended}.new" "${mended}" ONLY_IF_DIFFERENT)
-    file (REMOVE "${mended}.new")
-
-    list (REMOVE_ITEM wrapper_sources "${wrapper}")
-    list (APPEND wrapper_sources "${mended}")
-    set_property (TARGET clap_juce_sources PROPERTY INTERFACE_SOURCES "${wrapper_sources}")
-    message (STATUS "Vantrel: CLAP wrapper built with our mends (${mended})")
+    vantrel_build_mended (clap_juce_sources "${wrapper}" content 3 clap-juce-wrapper.cpp "CLAP wrapper")
 endfunction()
 
 function (vantrel_add_clap target)

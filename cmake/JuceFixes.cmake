@@ -116,23 +116,35 @@ function (vantrel_mend_vst3_wrapper target)
     set (expected_4 "        bufferMapper.prepare (bufferSize);\n    }")
     set (mended_4 "        bufferMapper.prepare (bufferSize);\n        vantrelPreparedBlockSize = bufferSize;\n    }")
 
-    foreach (i 1 2 3 4)
+    vantrel_build_mended (${client} "${unity}" content 4 juce_audio_plugin_client_VST3.cpp "VST3 wrapper")
+endfunction()
+
+# Applies the mends expected_1/mended_1 … expected_<count>/mended_<count> (the caller's
+# variables) to the text in the caller's variable content_var, writes it into the build tree as
+# juce_mended/<name> (rewritten only when it changed, so nothing rebuilds needlessly) and
+# compiles it in place of original among the interface target's sources. A mend whose expected
+# code is not there stops the configuration.
+function (vantrel_build_mended interface_target original content_var count name what)
+    set (content "${${content_var}}")
+
+    foreach (i RANGE 1 ${count})
         string (FIND "${content}" "${expected_${i}}" position)
 
         if (position EQUAL -1)
-            message (FATAL_ERROR "Vantrel: this framework's VST3 wrapper is not one whose mends we know (mend ${i} of ${unity})")
+            message (FATAL_ERROR "Vantrel: this ${what} is not one whose mends we know (mend ${i} of ${original})")
         endif()
 
         string (REPLACE "${expected_${i}}" "${mended_${i}}" content "${content}")
     endforeach()
 
-    set (mended "${CMAKE_BINARY_DIR}/juce_mended/juce_audio_plugin_client_VST3.cpp")
+    set (mended "${CMAKE_BINARY_DIR}/juce_mended/${name}")
     file (WRITE "${mended}.new" "${content}")
     file (COPY_FILE "${mended}.new" "${mended}" ONLY_IF_DIFFERENT)
     file (REMOVE "${mended}.new")
 
-    list (REMOVE_ITEM client_sources "${unity}")
-    list (APPEND client_sources "${mended}")
-    set_property (TARGET ${client} PROPERTY INTERFACE_SOURCES "${client_sources}")
-    message (STATUS "Vantrel: VST3 wrapper built with our mends (${mended})")
+    get_target_property (sources ${interface_target} INTERFACE_SOURCES)
+    list (REMOVE_ITEM sources "${original}")
+    list (APPEND sources "${mended}")
+    set_property (TARGET ${interface_target} PROPERTY INTERFACE_SOURCES "${sources}")
+    message (STATUS "Vantrel: ${what} built with our mends (${mended})")
 endfunction()

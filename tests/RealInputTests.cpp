@@ -4,6 +4,7 @@
 #include "ScreenCapture.h"
 #include "TempHome.h"
 #include "UiDriver.h"
+#include "Xdotool.h"
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
@@ -14,23 +15,9 @@ using namespace vantrel::test;
 
 namespace
 {
-/** Runs xdotool with the arguments while the message loop keeps running; true when it
-        succeeded. */
 bool xdotool (const juce::StringArray& arguments)
 {
-    juce::StringArray command ("xdotool");
-    command.addArray (arguments);
-    juce::ChildProcess process;
-
-    if (! process.start (command, 0))
-        return false;
-
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-    while (process.isRunning() && juce::Time::getMillisecondCounter() < end)
-        pump (5);
-
-    return ! process.isRunning() && process.getExitCode() == 0;
+    return vantrel::test::xdotool (arguments, [] (int milliseconds) { pump (milliseconds); });
 }
 
 // The editor in a top-level window with the window manager's frame, as the standalone

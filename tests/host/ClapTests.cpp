@@ -2,6 +2,7 @@
 // VST3: what it declares, its parameters, its sound, its state, its editor.
 #include "../ScreenCapture.h"
 #include "../TestSignals.h"
+#include "../Xdotool.h"
 #include "ClapHost.h"
 
 #include "editor/PluginEditor.h"
@@ -571,19 +572,7 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
 
 bool xdotool (const juce::StringArray& arguments, ClapHost& host)
 {
-    juce::StringArray command ("xdotool");
-    command.addArray (arguments);
-    juce::ChildProcess process;
-
-    if (! process.start (command, 0))
-        return false;
-
-    const auto end = juce::Time::getMillisecondCounter() + 10000;
-
-    while (process.isRunning() && juce::Time::getMillisecondCounter() < end)
-        host.pump (5);
-
-    return ! process.isRunning() && process.getExitCode() == 0;
+    return vantrel::test::xdotool (arguments, [&host] (int milliseconds) { host.pump (milliseconds); });
 }
 }
 
