@@ -17,18 +17,7 @@ set (VANTREL_CLAP_EXTENSIONS_DIR "${vantrel_clap_default}" CACHE PATH
 # - show and hide act on the embedded editor (the wrapper reports failure for hide).
 # Configuring stops if the wrapper no longer has the code the mends expect.
 function (vantrel_mend_clap_wrapper)
-    get_target_property (wrapper_sources clap_juce_sources INTERFACE_SOURCES)
-    set (wrapper "")
-
-    foreach (source IN LISTS wrapper_sources)
-        if (source MATCHES "clap-juce-wrapper\\.cpp$")
-            set (wrapper "${source}")
-        endif()
-    endforeach()
-
-    if (wrapper STREQUAL "")
-        message (FATAL_ERROR "Vantrel: the CLAP wrapper source was not found")
-    endif()
+    vantrel_find_interface_source (clap_juce_sources "clap-juce-wrapper\\.cpp$" wrapper "the CLAP wrapper")
 
     file (READ "${wrapper}" content)
     file (READ "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-mends/clap-port-configs.inc" configs)

@@ -68,18 +68,7 @@ function (vantrel_mend_vst3_wrapper target)
     endif()
 
     get_target_property (client juce::juce_audio_plugin_client_VST3 ALIASED_TARGET)
-    get_target_property (client_sources ${client} INTERFACE_SOURCES)
-    set (unity "")
-
-    foreach (source IN LISTS client_sources)
-        if (source MATCHES "juce_audio_plugin_client_VST3\\.cpp$")
-            set (unity "${source}")
-        endif()
-    endforeach()
-
-    if (unity STREQUAL "")
-        message (FATAL_ERROR "Vantrel: the framework's VST3 wrapper source was not found")
-    endif()
+    vantrel_find_interface_source (${client} "juce_audio_plugin_client_VST3\\.cpp$" unity "the framework's VST3 wrapper")
 
     file (READ "${unity}" content)
     set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unity}")
@@ -117,6 +106,21 @@ function (vantrel_mend_vst3_wrapper target)
     set (mended_4 "        bufferMapper.prepare (bufferSize);\n        vantrelPreparedBlockSize = bufferSize;\n    }")
 
     vantrel_build_mended (${client} "${unity}" content 4 juce_audio_plugin_client_VST3.cpp "VST3 wrapper")
+endfunction()
+
+# The source of the interface target whose path matches the pattern, into out_var; stops the
+# configuration when there is none.
+function (vantrel_find_interface_source interface_target pattern out_var what)
+    get_target_property (sources ${interface_target} INTERFACE_SOURCES)
+
+    foreach (source IN LISTS sources)
+        if (source MATCHES "${pattern}")
+            set (${out_var} "${source}" PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+
+    message (FATAL_ERROR "Vantrel: the source of ${what} was not found")
 endfunction()
 
 # Applies the mends expected_1/mended_1 … expected_<count>/mended_<count> (the caller's
