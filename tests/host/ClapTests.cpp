@@ -513,6 +513,21 @@ struct HostWindow
         XSync (display, False);
     }
 
+    /** Whether the window's first child (the plug-in's editor) is on screen. */
+    bool childShown() const
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree (display, window, &root, &parent, &children, &count);
+        XWindowAttributes attributes {};
+        const auto shown = count > 0 && XGetWindowAttributes (display, children[0], &attributes) && attributes.map_state == IsViewable;
+
+        if (children != nullptr)
+            XFree (children);
+
+        return shown;
+    }
+
     int numChildren() const
     {
         Window root = 0, parent = 0, *children = nullptr;
@@ -637,9 +652,13 @@ TEST (HostedClapEditor, LivesInTheHostsWindowDrivenByTheHostsTimersAndKeepsItsSh
     EXPECT_EQ (nowH, h);
 
     // Hidden and shown again, then closed and reopened.
-    gui->hide (plugin);
-    clap.host.pump (100);
+    EXPECT_TRUE (window.childShown());
+    EXPECT_TRUE (gui->hide (plugin));
+    clap.host.pump (200);
+    EXPECT_FALSE (window.childShown());
     EXPECT_TRUE (gui->show (plugin));
+    clap.host.pump (200);
+    EXPECT_TRUE (window.childShown());
     gui->destroy (plugin);
     clap.host.pump (200);
     EXPECT_EQ (window.numChildren(), 0) << "the editor left the host's window";
