@@ -2,6 +2,7 @@
 
 #include "../AllocationCounter.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <poll.h>
 
@@ -59,23 +60,6 @@ thread_local bool ClapHost::onAudioThread = false;
 
 namespace
 {
-    struct InputEvents
-    {
-        std::vector<clap_event_param_value_t> events;
-        clap_input_events_t list { this, &size, &get };
-
-        static uint32_t size (const clap_input_events_t* list)
-        {
-            return (uint32_t) static_cast<const InputEvents*> (list->ctx)->events.size();
-        }
-
-        static const clap_event_header_t* get (const clap_input_events_t* list, uint32_t index)
-        {
-            const auto& events = static_cast<const InputEvents*> (list->ctx)->events;
-            return index < events.size() ? &events[index].header : nullptr;
-        }
-    };
-
     // The plug-in sends gestures and values back to the host; a host keeps them, we count them.
     struct OutputEvents
     {
@@ -105,6 +89,44 @@ namespace
         e.value = change.value;
         return e;
     }
+
+    void* cookieOf (const std::vector<clap_param_info_t>& infos, clap_id id)
+    {
+        for (const auto& info : infos)
+            if (info.id == id)
+                return info.cookie;
+
+        return nullptr;
+    }
+
+    // The events of one call, in the list the plug-in reads (which points at this object, so
+    // it is never copied).
+    struct InputEvents
+    {
+        std::vector<clap_event_param_value_t> events;
+        clap_input_events_t list { this, &size, &get };
+
+        InputEvents() = default;
+        InputEvents (const InputEvents&) = delete;
+        InputEvents& operator= (const InputEvents&) = delete;
+
+        void add (const std::vector<ParamChange>& changes, const std::vector<clap_param_info_t>& infos)
+        {
+            for (const auto& c : changes)
+                events.push_back (paramEvent (c, cookieOf (infos, c.id)));
+        }
+
+        static uint32_t size (const clap_input_events_t* list)
+        {
+            return (uint32_t) static_cast<const InputEvents*> (list->ctx)->events.size();
+        }
+
+        static const clap_event_header_t* get (const clap_input_events_t* list, uint32_t index)
+        {
+            const auto& events = static_cast<const InputEvents*> (list->ctx)->events;
+            return index < events.size() ? &events[index].header : nullptr;
+        }
+    };
 }
 
 ClapHost::ClapHost (const ClapLibrary& lib)
@@ -211,23 +233,23 @@ const void* ClapHost::getExtension (const clap_host_t*, const char* id)
         },
     };
 
-    const std::string name (id);
+    const auto is = [id] (const char* name) { return std::strcmp (id, name) == 0; };
 
-    if (name == CLAP_EXT_THREAD_CHECK)
+    if (is (CLAP_EXT_THREAD_CHECK))
         return &threadCheck;
-    if (name == CLAP_EXT_TIMER_SUPPORT)
+    if (is (CLAP_EXT_TIMER_SUPPORT))
         return &timerSupport;
-    if (name == CLAP_EXT_POSIX_FD_SUPPORT)
+    if (is (CLAP_EXT_POSIX_FD_SUPPORT))
         return &fdSupport;
-    if (name == CLAP_EXT_GUI)
+    if (is (CLAP_EXT_GUI))
         return &gui;
-    if (name == CLAP_EXT_PARAMS)
+    if (is (CLAP_EXT_PARAMS))
         return &params;
-    if (name == CLAP_EXT_STATE)
+    if (is (CLAP_EXT_STATE))
         return &state;
-    if (name == CLAP_EXT_LATENCY)
+    if (is (CLAP_EXT_LATENCY))
         return &latency;
-    if (name == CLAP_EXT_LOG)
+    if (is (CLAP_EXT_LOG))
         return &log;
 
     return nullptr;
@@ -304,26 +326,11 @@ juce::String ClapHost::valueToText (clap_id id, double value) const
     return "<none>";
 }
 
-namespace
-{
-    void* cookieOf (const std::vector<clap_param_info_t>& infos, clap_id id)
-    {
-        for (const auto& info : infos)
-            if (info.id == id)
-                return info.cookie;
-
-        return nullptr;
-    }
-}
-
 void ClapHost::flush (const std::vector<ParamChange>& changes)
 {
-    const auto infos = parameterInfos();
     InputEvents in;
     OutputEvents out;
-
-    for (const auto& c : changes)
-        in.events.push_back (paramEvent (c, cookieOf (infos, c.id)));
+    in.add (changes, parameterInfos());
 
     if (const auto* params = extension<clap_plugin_params_t> (CLAP_EXT_PARAMS))
         params->flush (plugin, &in.list, &out.list);
@@ -382,11 +389,7 @@ int ClapHost::process (juce::AudioBuffer<float>& buffer, const std::vector<Block
     std::vector<InputEvents> events (blocks.size());
 
     for (size_t b = 0; b < blocks.size(); ++b)
-        for (const auto& c : blocks[b].changes)
-            events[b].events.push_back (paramEvent (c, cookieOf (infos, c.id)));
-
-    for (auto& e : events)
-        e.list.ctx = &e; // the vector's elements have moved since they were made
+        events[b].add (blocks[b].changes, infos);
 
     OutputEvents out;
     std::vector<float*> channels ((size_t) buffer.getNumChannels());

@@ -4,6 +4,7 @@
 #include "../TestSignals.h"
 #include "../Xdotool.h"
 #include "ClapHost.h"
+#include "Hosting.h"
 
 #include "editor/PluginEditor.h"
 #include "processor/ParameterIDs.h"
@@ -23,21 +24,9 @@ namespace
 using vantrel::test::ClapHost;
 using vantrel::test::ClapLibrary;
 using vantrel::test::ParamChange;
+using namespace vantrel::test::hosting;
 
 constexpr const char* pluginId = "com.holmetaudio.vantrel";
-
-juce::File clapFile()
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable ("VANTREL_CLAP_FILE", {});
-    return path.isNotEmpty() ? juce::File (path) : juce::File (VANTREL_CLAP_BINARY);
-}
-
-juce::File vst3Bundle()
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable ("VANTREL_VST3_BUNDLE", {});
-    return path.isNotEmpty() ? juce::File (path)
-                             : juce::File (VANTREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-}
 
 // The ids hosts store in their projects: they must never change between builds.
 struct FixedId
@@ -88,19 +77,7 @@ std::vector<ParamChange> settingsAsChanges()
 struct Vst3
 {
     juce::VST3PluginFormat format;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-
-    Vst3()
-    {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, vst3Bundle().getFullPathName());
-
-        if (types.size() == 1)
-        {
-            juce::String error;
-            instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
-        }
-    }
+    std::unique_ptr<juce::AudioPluginInstance> instance = load (format, vst3Bundle().getFullPathName()).instance;
 
     juce::AudioProcessorParameter* parameter (const char* name) const
     {
@@ -276,10 +253,7 @@ juce::AudioBuffer<float> vst3Render (const juce::AudioBuffer<float>& input, int 
     EXPECT_NE (vst3.instance, nullptr);
     auto& p = *vst3.instance;
     const auto set = input.getNumChannels() == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    EXPECT_TRUE (p.setBusesLayout (layout));
+    EXPECT_TRUE (p.setBusesLayout (layoutOf (set, set)));
     p.setRateAndBufferSizeDetails (48000.0, std::max (blockSize, 1));
     p.prepareToPlay (48000.0, std::max (blockSize, 1));
 

@@ -2,6 +2,7 @@
 // and compares the hosted plug-in's audio with the processor run in this process.
 #include "../AllocationCounter.h"
 #include "../TestSignals.h"
+#include "Hosting.h"
 
 #include "editor/WindowSizing.h"
 #include "processor/PluginProcessor.h"
@@ -12,54 +13,7 @@
 
 namespace
 {
-// The bundles of this build, unless VANTREL_VST3_BUNDLE / VANTREL_LV2_BUNDLE name installed ones.
-juce::File bundleFromEnvironment (const char* variable, const juce::File& built)
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable (variable, {});
-    return path.isNotEmpty() ? juce::File (path) : built;
-}
-
-juce::File vst3Bundle()
-{
-    // The target file is Vantrel.vst3/Contents/<arch>/Vantrel.so.
-    return bundleFromEnvironment ("VANTREL_VST3_BUNDLE",
-                                  juce::File (VANTREL_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory());
-}
-
-juce::File lv2Bundle() { return bundleFromEnvironment ("VANTREL_LV2_BUNDLE", juce::File (VANTREL_LV2_BINARY).getParentDirectory()); }
-
-struct Loaded
-{
-    juce::PluginDescription description;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
-
-Loaded load (juce::AudioPluginFormat& format, const juce::String& fileOrIdentifier)
-{
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, fileOrIdentifier);
-    Loaded loaded;
-
-    if (types.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in " << fileOrIdentifier << ", found " << types.size();
-        return loaded;
-    }
-
-    loaded.description = *types[0];
-    juce::String error;
-    loaded.instance = format.createInstanceFromDescription (loaded.description, 48000.0, 512, error);
-    EXPECT_NE (loaded.instance, nullptr) << error;
-    return loaded;
-}
-
-juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (in);
-    layout.outputBuses.add (out);
-    return layout;
-}
+using namespace vantrel::test::hosting;
 
 // Hosts list parameters in their own order (LV2 sorts them by symbol), so settings go by name,
 // as normalised values so hosted and local instances get the same bits.

@@ -50,8 +50,6 @@ namespace
                                                "vantrel-render");
         app->get_formatter()->column_width (30);
 
-        // Relations between options (needs, excludes) are said in the descriptions, where they read
-        // better than in the option column.
         // A repeated option takes its last value, as it always has.
         app->option_defaults()->multi_option_policy (CLI::MultiOptionPolicy::TakeLast);
 
@@ -70,6 +68,8 @@ namespace
             ->type_name ("16|24|32")
             ->check (CLI::IsMember ({ "16", "24", "32" }).description (""));
         app->add_flag ("--quiet", a.quiet, "No progress bar and no summary");
+        // Relations between options (needs, excludes) are said in the descriptions, where they read
+        // better than in the option column: option_text keeps that column to the value's name.
         auto* plot =
             app->add_option ("--plot", a.plot, "A picture (PNG) of input and output over time (one file; a batch takes --plot-dir)")
                 ->option_text ("FILE.png");
@@ -119,12 +119,6 @@ namespace
 
         return out;
     }
-}
-
-juce::String usage()
-{
-    Arguments unused;
-    return declare (unused)->help();
 }
 
 CommandLine parseCommandLine (const juce::StringArray& args, Options& options, juce::StringArray& warnings)

@@ -25,7 +25,4 @@ struct CommandLine
     the help is generated from those declarations. */
 CommandLine parseCommandLine (const juce::StringArray& args, Options& options, juce::StringArray& warnings);
 
-/** The generated help. */
-juce::String usage();
-
 } // namespace vantrel::render
