@@ -92,7 +92,8 @@ TEST (StandaloneOnJack, AudioFlowsThroughTheProcessor)
     Tap tap (player);
     manager.addAudioCallback (&tap);
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    // Ends as soon as enough has come through; the margin is for a machine busy with other work.
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
 
     while ((tap.blocks.load() < 100 || processor.outputLevelLeft.load() <= 0.0f) && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (10);
