@@ -4,7 +4,9 @@
 # (JACK_DEFAULT_SERVER), so servers or tests running beside it change nothing here.
 set -u
 export JACK_NO_AUDIO_RESERVATION=1
-server="vantrel-test-$$-$RANDOM"
+# Always 20 characters: Debian 12's JACK (1.9.21) corrupts its clients' heap for server names of
+# some lengths (24 and 40 among them), so the name's length must not depend on the process id.
+server=$(printf 'vantrel-test-%07d' $$)
 export JACK_DEFAULT_SERVER="$server"
 
 # A generous client timeout: on a loaded machine (a build running beside the tests) a client
