@@ -4,9 +4,10 @@
 set -u
 openbox --sm-disable > /dev/null 2>&1 &
 wm=$!
-for _ in $(seq 50); do
+for _ in $(seq 600); do # however long a busy machine takes to start it
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-    sleep 0.1
+    kill -0 "$wm" 2>/dev/null || break
+    sleep 0.05
 done
 "$@"
 status=$?

@@ -200,3 +200,25 @@ TEST_F (EditorWindow, AClosedMenuLeavesNothingOfItselfOnAnIdleEditor)
         EXPECT_LT (shareOfStalePixels (*editor), 0.002) << "after " << howItCloses;
     }
 }
+
+TEST_F (EditorWindow, AMenuThePointerRestsOnClosesWithItsEditor)
+{
+    clickOn (bar().presetButton);
+    ASSERT_TRUE (pumpUntil ([this] { return menuIsOpen(); }));
+
+    juce::Component::SafePointer<juce::Component> menu;
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); &c->getLookAndFeel() == &bar().menuLookAndFeel)
+            menu = c;
+
+    ASSERT_NE (menu, nullptr);
+
+    // The user is choosing from the menu when the host closes the editor.
+    ASSERT_TRUE (moveTo (menu->getScreenBounds().getCentre()));
+    window.clearContentComponent();
+    editor.reset();
+
+    EXPECT_TRUE (pumpUntil ([&] { return menu == nullptr || ! menu->isVisible(); })) << "the menu outlived its editor";
+}

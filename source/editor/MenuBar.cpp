@@ -72,11 +72,22 @@ MenuBar::~MenuBar()
     // A dialog or menu may outlive the bar; let it fall back to the framework's look rather
     // than keep pointing at ours.
     auto& desktop = juce::Desktop::getInstance();
+    bool ownMenuIsOpen = false;
 
     for (int i = desktop.getNumComponents(); --i >= 0;)
         if (auto* c = desktop.getComponent (i))
             if (&c->getLookAndFeel() == &dialogLookAndFeel || &c->getLookAndFeel() == &menuLookAndFeel)
+            {
+                ownMenuIsOpen = ownMenuIsOpen || &c->getLookAndFeel() == &menuLookAndFeel;
                 c->setLookAndFeel (nullptr);
+            }
+
+    // The framework closes a menu whose button has gone only once the pointer is off the menu and
+    // no window of the process has the keyboard focus: a menu the user is pointing at when the
+    // host closes the editor would stay on screen with nothing behind it. A menu is modal, so
+    // when ours is open it is the only one.
+    if (ownMenuIsOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
 }
 
 void MenuBar::paint (juce::Graphics& g) { g.fillAll (backgroundColour); }
