@@ -82,6 +82,18 @@ struct EditorWindow : ::testing::Test
 
     void clickOn (juce::Component& c, int clicks = 1) { clickAt (c.getScreenBounds().getCentre(), clicks); }
 
+    /** A click as long as a person's, where no window of ours is: the framework sees a press
+        outside its menu only by looking at the button's state 20 times a second, and a press as
+        short as xdotool's own can fall between two looks on a busy machine. */
+    void pressAndReleaseAt (juce::Point<int> screenPosition)
+    {
+        ASSERT_TRUE (moveTo (screenPosition));
+        ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
+        pump (300);
+        ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+        pump (150);
+    }
+
     void pressKeys (const juce::String& keys)
     {
         ASSERT_TRUE (xdotool ({ "key", "--delay", "60", keys }));
@@ -192,7 +204,7 @@ TEST_F (EditorWindow, AClosedMenuLeavesNothingOfItselfOnAnIdleEditor)
         if (juce::String (howItCloses) == "Load")
             pressKeys ("Return");
         else // on the desktop beside the window, as a user leaves the menu
-            clickAt (window.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+            pressAndReleaseAt (window.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
 
         ASSERT_TRUE (pumpUntil ([this] { return ! menuIsOpen(); })) << howItCloses;
         pump (1000); // idle: no audio, nothing of ours moves
