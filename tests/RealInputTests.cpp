@@ -73,14 +73,28 @@ struct EditorWindow : ::testing::Test
         return moved;
     }
 
-    void clickAt (juce::Point<int> screenPosition, int clicks = 1)
+    /** The pointer onto the component (off its centre by offset). On a busy machine the window
+        manager can still be placing the window after it showed: aim again until the pointer is
+        over the component. */
+    void aimAt (juce::Component& c, juce::Point<int> offset = {})
     {
-        ASSERT_TRUE (moveTo (screenPosition));
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            ASSERT_TRUE (moveTo (c.getScreenBounds().getCentre() + offset));
+
+            if (pumpUntil ([&c] { return c.isMouseOver (true); }, 500))
+                return;
+        }
+
+        FAIL() << "the pointer never reached " << c.getName();
+    }
+
+    void clickOn (juce::Component& c, int clicks = 1, juce::Point<int> offset = {})
+    {
+        aimAt (c, offset);
         ASSERT_TRUE (xdotool ({ "click", "--repeat", juce::String (clicks), "--delay", "60", "1" }));
         pump (150);
     }
-
-    void clickOn (juce::Component& c, int clicks = 1) { clickAt (c.getScreenBounds().getCentre(), clicks); }
 
     /** A click as long as a person's, where no window of ours is: the framework sees a press
         outside its menu only by looking at the button's state 20 times a second, and a press as
@@ -142,8 +156,7 @@ TEST_F (EditorWindow, ADoubleClickOnAValueLabelSelectsTheWholeValueSoTypingRepla
     ASSERT_EQ (label.getText(), "+4.5 dB");
 
     // Over the digit after the point, where a double click used to select just that digit.
-    const auto bounds = label.getScreenBounds();
-    clickAt ({ bounds.getCentreX() + 6, bounds.getCentreY() }, 2);
+    clickOn (label, 2, { 6, 0 });
 
     auto* field = label.getCurrentTextEditor();
     ASSERT_NE (field, nullptr);
