@@ -14,7 +14,10 @@ set (VANTREL_CLAP_EXTENSIONS_DIR "${vantrel_clap_default}" CACHE PATH
 # The extensions' wrapper, built with our mends instead of the original, which stays untouched:
 # - mono as well as stereo: the wrapper offers only the buses' default layout, so hosts get an
 #   audio-ports configuration for each layout the processor supports;
-# - show and hide act on the embedded editor (the wrapper reports failure for hide).
+# - show and hide act on the embedded editor (the wrapper reports failure for hide);
+# - a choice (Mode, Focus) is stepped, as a switch is: with the extensions' option that gives
+#   discrete parameters their index range (0 to 2), hosts offer three positions instead of a
+#   continuous lane; the processor's normalised values and texts are those of the VST3.
 # Configuring stops if the wrapper no longer has the code the mends expect.
 function (vantrel_mend_clap_wrapper)
     vantrel_find_interface_source (clap_juce_sources "clap-juce-wrapper\\.cpp$" wrapper "the CLAP wrapper")
@@ -34,7 +37,10 @@ function (vantrel_mend_clap_wrapper)
     set (expected_3 "        if (editorWrapper != nullptr && editorWrapper->editor != nullptr)\n        {\n            return guiParentAttached;\n        }\n#endif\n        return false;\n    }\n")
     set (mended_3 "        if (editorWrapper != nullptr && editorWrapper->editor != nullptr)\n        {\n            editorWrapper->setVisible (true);\n            return guiParentAttached;\n        }\n#endif\n        return false;\n    }\n\n    bool guiHide() noexcept override\n    {\n        if (editorWrapper == nullptr || editorWrapper->editor == nullptr)\n            return false;\n\n        editorWrapper->setVisible (false);\n        return true;\n    }\n")
 
-    vantrel_build_mended (clap_juce_sources "${wrapper}" content 3 clap-juce-wrapper.cpp "CLAP wrapper")
+    set (expected_4 "        if (paramVariant.processorParam->isBoolean())\n        {\n")
+    set (mended_4 "        if (paramVariant.processorParam->isBoolean() || paramVariant.processorParam->isDiscrete())\n        {\n")
+
+    vantrel_build_mended (clap_juce_sources "${wrapper}" content 4 clap-juce-wrapper.cpp "CLAP wrapper")
 endfunction()
 
 function (vantrel_add_clap target)
@@ -53,7 +59,8 @@ function (vantrel_add_clap target)
     add_subdirectory ("${VANTREL_CLAP_EXTENSIONS_DIR}" "${CMAKE_BINARY_DIR}/clap-juce-extensions" EXCLUDE_FROM_ALL)
     clap_juce_extensions_plugin (TARGET ${target}
         CLAP_ID "com.holmetaudio.vantrel"
-        CLAP_FEATURES audio-effect transient-shaper stereo mono)
+        CLAP_FEATURES audio-effect transient-shaper stereo mono
+        CLAP_USE_JUCE_PARAMETER_RANGES DISCRETE)
     vantrel_mend_clap_wrapper()
     set (VANTREL_HAS_CLAP TRUE CACHE INTERNAL "Whether the CLAP is built")
     message (STATUS "Vantrel: building the CLAP with the extensions in ${VANTREL_CLAP_EXTENSIONS_DIR}")

@@ -108,6 +108,58 @@ function (vantrel_mend_vst3_wrapper target)
     vantrel_build_mended (${client} "${unity}" content 4 juce_audio_plugin_client_VST3.cpp "VST3 wrapper")
 endfunction()
 
+# The framework's X11 windows: each window is made with a colormap of its own, created and
+# installed, that nothing ever frees, so every editor opened in a host left one (about 33 KB)
+# in the X server until the plug-in was unloaded. The mend frees a window's colormap with the
+# window (the X server ignores a request to free a screen's default colormap). The window
+# code is one file that the module's unity file includes; it is put into a copy of the unity
+# file, whose other includes then go through the module folder on the include path.
+function (vantrel_mend_x11_windows)
+    if (NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+        return()
+    endif()
+
+    get_target_property (gui_basics juce::juce_gui_basics ALIASED_TARGET)
+
+    if (NOT gui_basics)
+        set (gui_basics juce::juce_gui_basics)
+    endif()
+
+    vantrel_find_interface_source (${gui_basics} "juce_gui_basics\\.cpp$" unity "the framework's GUI module")
+    get_filename_component (module_dir "${unity}" DIRECTORY)
+
+    file (READ "${unity}" content)
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unity}")
+
+    # JUCE 7 and 8 keep the window code under different names.
+    foreach (candidate "native/x11/juce_linux_XWindowSystem.cpp" "native/juce_XWindowSystem_linux.cpp")
+        string (FIND "${content}" "#include \"${candidate}\"" position)
+
+        if (NOT position EQUAL -1)
+            set (window_source "${candidate}")
+            break()
+        endif()
+    endforeach()
+
+    if (NOT window_source)
+        message (FATAL_ERROR "Vantrel: the framework's GUI module does not include the X11 window code we mend")
+    endif()
+
+    file (READ "${module_dir}/${window_source}" window_content)
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${module_dir}/${window_source}")
+    string (REPLACE "\r\n" "\n" window_content "${window_content}")
+
+    set (expected_1 "    peer->clearWindowAssociation();\n\n    X11Symbols::getInstance()->xDestroyWindow (display, windowH);\n")
+    set (mended_1 "    peer->clearWindowAssociation();\n\n    // The colormap made for the window goes with it.\n    XWindowAttributes vantrelAttributes {};\n    const auto vantrelColormap = X11Symbols::getInstance()->xGetWindowAttributes (display, windowH, &vantrelAttributes) != 0\n                                     ? vantrelAttributes.colormap : (Colormap) None;\n\n    X11Symbols::getInstance()->xDestroyWindow (display, windowH);\n\n    if (vantrelColormap != None)\n        X11Symbols::getInstance()->xFreeColormap (display, vantrelColormap);\n")
+
+    string (REPLACE "#include \"${window_source}\"" "${window_content}" content "${content}")
+    # The unity file's includes, relative to its folder, through the module's parent folder.
+    get_filename_component (module_name "${module_dir}" NAME)
+    string (REGEX REPLACE "#include \"([^\"]+)\"" "#include <${module_name}/\\1>" content "${content}")
+
+    vantrel_build_mended (${gui_basics} "${unity}" content 1 juce_gui_basics.cpp "GUI module's X11 window code")
+endfunction()
+
 # The source of the interface target whose path matches the pattern, into out_var; stops the
 # configuration when there is none.
 function (vantrel_find_interface_source interface_target pattern out_var what)

@@ -191,6 +191,150 @@ TEST (EditHistoryDepth, TheOldestStepsFallOffPastTheLimit)
     EXPECT_FALSE (history.canUndo());
 }
 
+TEST (EditHistoryRuns, CloseEditsOfOneRunMakeOneStepUntilSomethingElseComesBetween)
+{
+    std::vector<vantrel::EditState> states (12);
+
+    for (size_t i = 0; i < states.size(); ++i)
+        states[i].settings.values[2] = (float) i;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, double>> edits; // run and time of edit i, from state i to i + 1
+        std::function<void (vantrel::EditHistory&)> between; // after the first edit
+        size_t steps;
+    };
+
+    const Case cases[] = {
+        { "one run", { { 1, 0 }, { 1, 100 }, { 1, 550 }, { 1, 1000 } }, {}, 1 },
+        { "a pause", { { 1, 0 }, { 1, 100 }, { 1, 601 }, { 1, 700 } }, {}, 2 },
+        { "another run", { { 1, 0 }, { 2, 100 }, { 1, 200 } }, {}, 3 },
+        { "an edit of no run", { { 1, 0 }, { 0, 100 }, { 1, 200 } }, {}, 3 },
+        { "no runs", { { 0, 0 }, { 0, 10 } }, {}, 2 },
+        { "ended", { { 1, 0 }, { 1, 100 } }, [] (vantrel::EditHistory& h) { h.endRun(); }, 2 },
+        { "undone and redone",
+          { { 1, 0 }, { 1, 100 } },
+          [] (vantrel::EditHistory& h)
+          {
+              h.undo();
+              h.redo();
+          },
+          2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        vantrel::EditHistory history;
+
+        for (size_t i = 0; i < c.edits.size(); ++i)
+        {
+            history.record (states[i], states[i + 1], c.edits[i].first, c.edits[i].second);
+
+            if (i == 0 && c.between)
+                c.between (history);
+        }
+
+        EXPECT_EQ (history.numUndoSteps(), c.steps) << c.what;
+
+        // Undone, the run's step goes back to where the run began.
+        std::optional<vantrel::EditState> first;
+
+        for (auto s = history.undo(); s.has_value(); s = history.undo())
+            first = s;
+
+        EXPECT_TRUE (first.has_value() && *first == states[0]) << c.what;
+    }
+
+    // A run that comes back to where it started leaves no step.
+    vantrel::EditHistory history;
+    history.record (states[0], states[1]);
+    history.record (states[1], states[2], 3, 0.0);
+    history.record (states[2], states[1], 3, 50.0);
+    EXPECT_EQ (history.numUndoSteps(), 1u);
+    history.record (states[1], states[3], 3, 80.0); // and goes on as a run of its own
+    history.record (states[3], states[4], 3, 90.0);
+    EXPECT_EQ (history.numUndoSteps(), 2u);
+    EXPECT_TRUE (*history.undo() == states[1]);
+}
+
+TEST_F (EditFixture, ARunOfWheelTicksOnAKnobIsOneUndoStep)
+{
+    const auto tick = [this] (juce::Slider& knob, float delta)
+    {
+        wheel (knob, delta);
+        pump (15); // the framework takes one tick per event time
+    };
+
+    const auto start = value ("attack");
+
+    for (int i = 0; i < 10; ++i)
+        tick (panel().attackSlider, -0.2f);
+
+    const auto turned = value ("attack");
+    ASSERT_LT (turned, start);
+    ASSERT_TRUE (processor.undo());
+    EXPECT_EQ (value ("attack"), start);
+    EXPECT_FALSE (processor.canUndo());
+    ASSERT_TRUE (processor.redo());
+    EXPECT_EQ (value ("attack"), turned);
+
+    // A run ends when another knob turns, a key is pressed or the wheel rests.
+    tick (panel().attackSlider, -0.2f);
+    tick (panel().mixSlider, -0.2f);
+    tick (panel().mixSlider, -0.2f);
+    tick (panel().attackSlider, -0.2f);
+    pressKey (panel(), juce::KeyPress ('a'));
+    tick (panel().attackSlider, -0.2f);
+    pump (700);
+    tick (panel().attackSlider, -0.2f);
+
+    int steps = 0;
+
+    while (processor.undo())
+        ++steps;
+
+    EXPECT_EQ (steps, 6); // the first run, attack, mix, attack, attack after the key, after the rest
+    EXPECT_EQ (value ("attack"), start);
+}
+
+TEST_F (EditFixture, UndoAndRedoAcrossASaveOrARenameKeepThePresetThatGoesWithTheValues)
+{
+    ASSERT_TRUE (bar().choosePreset ("Punchy Kicks", false));
+    dragUp (panel().attackSlider, 40.0f);
+    EXPECT_EQ (identity(), "Punchy Kicks *");
+    ASSERT_TRUE (processor.saveUserPreset ("UndoTest"));
+    EXPECT_EQ (identity(), "UndoTest (user)");
+
+    // Before the drag the values were the factory preset's; after it they are the file's.
+    ASSERT_TRUE (processor.undo());
+    EXPECT_EQ (identity(), "Punchy Kicks");
+    ASSERT_TRUE (processor.redo());
+    EXPECT_EQ (identity(), "UndoTest (user)");
+
+    // A rename renames it in the history too.
+    ASSERT_TRUE (processor.renameUserPreset ("UndoTest", "Renamed"));
+    ASSERT_TRUE (processor.undo());
+    EXPECT_EQ (identity(), "Punchy Kicks");
+    ASSERT_TRUE (processor.redo());
+    EXPECT_EQ (identity(), "Renamed (user)");
+
+    // Saved over with other values, the file no longer holds the earlier ones: a state with
+    // those shows the preset as modified.
+    dragUp (panel().mixSlider, -40.0f);
+    EXPECT_EQ (identity(), "Renamed * (user)");
+    ASSERT_TRUE (processor.saveUserPreset ("Renamed"));
+    ASSERT_TRUE (processor.undo());
+    EXPECT_EQ (identity(), "Renamed * (user)");
+    ASSERT_TRUE (processor.redo());
+    EXPECT_EQ (identity(), "Renamed (user)");
+
+    // And the menu bar shows what undo brought back, within its refresh.
+    bar().undo();
+    pump (200);
+    EXPECT_TRUE (bar().presetButton.getLabel().startsWith ("Renamed *"));
+}
+
 TEST_F (EditFixture, HostAutomationIsNotRecordedAndARestoredStateClearsTheHistory)
 {
     automateFromTheHost ("attack", 6.0f);
@@ -510,7 +654,7 @@ TEST_F (EditFixture, ControlsShowWhatCanBeDoneAndCarryTheirTooltips)
     automateFromTheHost ("mix", 40.0f);
     pump (200);
     EXPECT_FALSE (bar().undoButton.isEnabled());
-    processor.beginUserEdit();
+    processor.beginUserEdit (0);
     processor.setParamValue ("mix", 60.0f);
     processor.endUserEdit();
     EXPECT_TRUE (pumpUntil ([&] { return bar().undoButton.isEnabled(); }, 300));

@@ -273,6 +273,85 @@ TEST_F (EditorFixture, PresetMenuListsFactoryPresetsThenUserPresetSubmenus)
     EXPECT_EQ (actions, expected);
 }
 
+TEST_F (EditorFixture, ALongPresetNameShowsItsStartAnEllipsisAndTheArrowAtEverySize)
+{
+    const juce::String name ("Kick Drum Parallel Crush Room Mic Heavy");
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    processor.setCurrentPresetInfo (name, true, false);
+
+    for (auto [width, height] : { std::pair { 500, 311 }, std::pair { 1700, 1056 } })
+    {
+        editor->setSize (width, height);
+        bar().refreshPresetButtonText();
+        auto& button = bar().presetButton;
+        const auto label = button.getLabel();
+        EXPECT_TRUE (label.startsWith ("Kick Drum")) << label;
+        EXPECT_TRUE (label.endsWith (ellipsis + arrow)) << label;
+
+        // On the screen: the text begins inside the button's margin and ends inside its face.
+        const auto image = button.createComponentSnapshot (button.getLocalBounds(), true, 1.0f);
+        int left = image.getWidth(), right = -1;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                if (image.getPixelAt (x, y).getBrightness() > 0.6f)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+            }
+        }
+
+        const auto margin = (int) (0.1f * (float) (button.getWidth() - 1));
+        EXPECT_GE (left, margin) << width;
+        EXPECT_LE (right, button.getWidth() - margin) << width;
+        EXPECT_GT (right - left, button.getWidth() / 2) << width; // the room is used
+    }
+
+    // A name that fits is left whole.
+    processor.setCurrentPresetInfo ("Kick", true, false);
+    bar().refreshPresetButtonText();
+    EXPECT_EQ (bar().presetButton.getLabel(), "Kick" + arrow);
+}
+
+TEST_F (EditorFixture, AVeryLongPresetNameKeepsThePresetMenuNarrowAndShowsBothItsEnds)
+{
+    const auto name = "Kick " + juce::String::repeatedString ("Drum ", 38) + "End";
+    ASSERT_EQ (name.length(), 198);
+    // Asked for the item's size, the look caps the width: the menu is never wider than that.
+    int idealWidth = 0, idealHeight = 0;
+    bar().menuLookAndFeel.getIdealPopupMenuItemSize (name, false, bar().menuLookAndFeel.itemHeight, idealWidth, idealHeight);
+    EXPECT_EQ (idealWidth, bar().menuLookAndFeel.maximumItemWidth());
+    bar().menuLookAndFeel.getIdealPopupMenuItemSize ("Short", false, bar().menuLookAndFeel.itemHeight, idealWidth, idealHeight);
+    EXPECT_LT (idealWidth, bar().menuLookAndFeel.maximumItemWidth());
+
+    // The item as the menu draws it: the name's start and end, clear of the submenu's chevron.
+    const juce::Rectangle<int> area (0, 0, bar().menuLookAndFeel.maximumItemWidth(), bar().menuLookAndFeel.itemHeight);
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        bar().menuLookAndFeel.drawPopupMenuItem (g, area, false, true, false, false, true, name, {}, nullptr, nullptr);
+    }
+
+    const auto text = MenuBarLookAndFeel::itemTextBounds (area);
+    const auto inkIn = [&image] (int fromX, int toX)
+    {
+        int count = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = fromX; x < toX; ++x)
+                count += image.getPixelAt (x, y).getAlpha() > 100 ? 1 : 0;
+
+        return count;
+    };
+
+    EXPECT_GT (inkIn (text.getX(), text.getX() + 20), 0) << "the start";
+    EXPECT_GT (inkIn (text.getRight() - 44, text.getRight() - 12), 0) << "the end";
+    EXPECT_EQ (inkIn (text.getRight() - 12, text.getRight() - 6), 0) << "clear of the chevron";
+}
+
 TEST_F (EditorFixture, PresetMenuTicksOnlyAnExactlyMatchingFactoryPreset)
 {
     saveUserPresets ({ "Alpha" });

@@ -57,8 +57,9 @@ TEST (IconButtonDrawing, LabelStylePill)
     EXPECT_FLOAT_EQ (IconButton::labelFontHeight (12), 11.0f);
     EXPECT_EQ (IconButton::labelTextBox (120, 30, 28.0f), RI (46, 0, 68, 30));
 
-    // Wider than the button: the box starts left of the margin and the text is fitted into it.
-    EXPECT_LT (IconButton::labelTextBox (120, 30, 200.0f).getX(), 0);
+    // Wider than the space between the margins: the box spans it, so the start shows.
+    EXPECT_EQ (IconButton::labelTextBox (120, 30, 200.0f), RI (12, 0, 96, 30));
+    EXPECT_EQ (IconButton::labelTextBox (120, 30, 90.0f), RI (15, 0, 99, 30)); // fits: centred as before
 
     IconButton button ("Preset");
     button.setLabel ("Save");

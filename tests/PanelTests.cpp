@@ -244,9 +244,10 @@ TEST_F (PanelFixture, TypedValuesCommitToTheKnobs)
         { &panel.mixSlider, "mix", "50%", 50.0f, "50.0%" },
         { &panel.mixSlider, "mix", "150", 100.0f, "100.0%" },
         { &panel.attackSlider, "attack", "1.2.3", 1.2f, "+1.2 dB" },
-        { &panel.attackSlider, "attack", "-", 0.0f, "0.0 dB" },
         { &panel.attackSlider, "attack", ". 5", 0.5f, "+0.5 dB" },
-        { &panel.attackSlider, "attack", "db", 0.0f, "0.0 dB" },
+        { &panel.attackSlider, "attack", "1,5", 1.5f, "+1.5 dB" }, // a decimal comma
+        { &panel.mixSlider, "mix", "-0,5 %", 0.0f, "0.0%" },
+        { &panel.attackSlider, "attack", "-.4", -0.4f, "-0.4 dB" },
     };
 
     for (const auto& c : cases)
@@ -257,10 +258,11 @@ TEST_F (PanelFixture, TypedValuesCommitToTheKnobs)
         EXPECT_EQ (label.getText(), c.shown) << c.typed;
     }
 
-    // A unit alone, or nothing, changes nothing and shows the current value again.
+    // Text with no number (a unit alone, a sign, a point, a stray letter, nothing) changes
+    // nothing and shows the current value again.
     processor.setParamValue ("attack", 4.0f);
 
-    for (auto typed : { "dB", "%", "", "  " })
+    for (auto typed : { "dB", "%", "", "  ", "-", "+", ".", "d", "db", "B", "-.", "+ dB", ",", "-%" })
     {
         panel.attackValueLabel.setText (typed, juce::dontSendNotification);
         panel.commitValue (panel.attackSlider, typed);
@@ -276,6 +278,9 @@ TEST_F (PanelFixture, LabelEditorFiltersInputAndIsNotOverwrittenWhileEditing)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getHighlightedText(), "+5.0 dB"); // all selected, typing replaces it
 
+    editor->insertTextAtCaret ("e1,5x");
+    EXPECT_EQ (editor->getText(), "1,5");
+    editor->selectAll();
     editor->insertTextAtCaret ("e-7.5x dB");
     EXPECT_EQ (editor->getText(), "-7.5 dB");
 

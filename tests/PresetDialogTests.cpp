@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 using namespace vantrel::test;
 
 namespace
@@ -38,6 +45,7 @@ struct FakePresetStore : PresettableProcessor
         return {};
     }
     bool isCurrentPresetUser() const override { return currentIsUser; }
+    juce::String findNonPresetInTheWay (const juce::String&) const override { return {}; }
 
     bool deleteUserPreset (const juce::String& name) override
     {
@@ -226,6 +234,111 @@ TEST_F (Dialogs, SavingOverAnExistingNameAsksFirst)
     expectSuccess ("Preset \"Kick\" has been saved.");
     EXPECT_FLOAT_EQ (storedAttack ("Kick"), 6.0f);
     EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
+}
+
+TEST_F (Dialogs, SavingOrRenamingOntoSomethingThatIsNotAPresetIsRefusedNamingIt)
+{
+    saveWithAttack ("Kick", -4.0f);
+    const auto folder = processor.getPresetManager().getPresetDirectory();
+    const auto pathOf = [&] (const char* name) { return folder.getChildFile (juce::String (name) + ".xml").getFullPathName(); };
+
+    ASSERT_EQ (::mkfifo (pathOf ("Pipe").toRawUTF8(), 0600), 0);
+    ASSERT_EQ (::symlink ("/dev/null", pathOf ("Null").toRawUTF8()), 0);
+    const auto socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE (socket, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy (address.sun_path, pathOf ("Socket").toRawUTF8(), sizeof (address.sun_path) - 1);
+    ASSERT_EQ (::bind (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
+
+    for (auto* name : { "Pipe", "Socket", "Null" })
+    {
+        // No "already exists" about a preset the menu does not list, and no Overwrite.
+        saveThroughPrompt (name);
+        auto* refusal = openDialog();
+        ASSERT_NE (refusal, nullptr) << name;
+        EXPECT_EQ (refusal->getName(), "Cannot Save Preset");
+        EXPECT_EQ (dialogMessage (*refusal), "\"" + juce::String (name)
+                                                 + ".xml\" in the preset folder is not a preset file, so it is not "
+                                                   "replaced.\nPlease choose another name.");
+        EXPECT_EQ (buttonTexts (*refusal), juce::StringArray ("OK"));
+        pressKey (*refusal, returnKey);
+        EXPECT_EQ (openDialog(), nullptr) << name;
+
+        bar().showRenamePresetDialog ("Kick");
+        answerNamePrompt (name);
+        ASSERT_NE (openDialog(), nullptr) << name;
+        EXPECT_EQ (openDialog()->getName(), "Cannot Rename Preset");
+        dismissAllDialogs();
+
+        EXPECT_FALSE (PresetManager::isRegularFile (juce::File (pathOf (name)))) << name;
+    }
+
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
+    EXPECT_FLOAT_EQ (storedAttack ("Kick"), -4.0f);
+    ::close (socket);
+}
+
+TEST_F (Dialogs, WarningsCentreEachLineAsTheOtherDialogsDo)
+{
+    saveWithAttack ("Kick", -4.0f);
+
+    const std::function<void()> openers[] = {
+        [&] { bar().confirmDeletePreset ("Kick"); }, [&] { bar().saveUserPresetWithOverwritePrompt ("Kick"); },
+        [&] { bar().showSavePresetDialog(); }, // no icon: centred as specified
+    };
+
+    for (const auto& open : openers)
+    {
+        open();
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        pump (50);
+
+        juce::Image image (juce::Image::ARGB, dialog->getWidth(), dialog->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            dialog->paintEntireComponent (g, false);
+        }
+
+        // Each band of rows with text in it (the title, the message's lines), down to where the
+        // field or the buttons begin: as much room left of it as right of it.
+        const auto w = image.getWidth();
+        const auto textBottom = dialog->getTextEditor ("presetName") != nullptr ? dialog->getTextEditor ("presetName")->getY() - 20
+                                                                                : DialogLookAndFeel::alertButtons (*dialog)[0]->getY() - 2;
+        int bands = 0, left = w, right = -1;
+
+        for (int y = 6; y <= textBottom; ++y)
+        {
+            int rowLeft = w, rowRight = -1;
+
+            for (int x = 6; x < w - 6 && y < textBottom; ++x)
+            {
+                if (image.getPixelAt (x, y).getBrightness() > 0.5f)
+                {
+                    rowLeft = std::min (rowLeft, x);
+                    rowRight = std::max (rowRight, x);
+                }
+            }
+
+            if (rowRight >= 0)
+            {
+                left = std::min (left, rowLeft);
+                right = std::max (right, rowRight);
+            }
+            else if (right >= 0) // a band ends
+            {
+                ++bands;
+                EXPECT_NEAR (left, w - 1 - right, 4)
+                    << dialog->getName() << ", band " << bands << ": " << left << ".." << right << " of " << w;
+                left = w;
+                right = -1;
+            }
+        }
+
+        EXPECT_GE (bands, 2) << dialog->getName();
+        dismissAllDialogs();
+    }
 }
 
 TEST_F (Dialogs, ANameThatAddressesAStoredPresetAsksBeforeReplacingIt)

@@ -547,6 +547,34 @@ TEST_F (PresetStore, PipesDevicesSocketsAndBrokenLinksAreNeitherListedNorWaitedO
     // Nothing is renamed onto them either.
     EXPECT_FALSE (processor.renameUserPreset ("Real", "Pipe"));
     EXPECT_FALSE (processor.renameUserPreset ("Real", "Gone"));
+
+    // Nor saved over them: none of them is a preset that a save would replace, and each is
+    // named as what is in the way. A link to a device stays that link.
+    ASSERT_EQ (::symlink ("/dev/null", path ("Null.xml").c_str()), 0);
+
+    for (auto* name : { "Pipe", "Zero", "Null", "Loop", "Gone", "Socket" })
+    {
+        const auto file = folder.getChildFile (juce::String (name) + ".xml");
+        struct stat was
+        {
+        };
+        ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &was), 0) << name;
+
+        EXPECT_FALSE (processor.saveUserPreset (name)) << name;
+        EXPECT_EQ (processor.findUserPresetReplacedBy (name), "") << name;
+        EXPECT_EQ (processor.findNonPresetInTheWay (name), file.getFullPathName()) << name;
+
+        struct stat now
+        {
+        };
+        ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &now), 0) << name;
+        EXPECT_EQ (now.st_mode, was.st_mode) << name;
+        EXPECT_EQ (now.st_ino, was.st_ino) << name;
+    }
+
+    EXPECT_EQ (processor.findNonPresetInTheWay ("Real"), "");
+    EXPECT_EQ (processor.findNonPresetInTheWay ("Missing"), "");
+    EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ "Alias", "Real" }));
     ::close (socket);
 }
 

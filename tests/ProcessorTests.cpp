@@ -215,7 +215,7 @@ TEST (Parameters, ValuesThatAreNotNumbersNeverGetIn)
     // What a host's text field does with typed text: convert it, then set the result.
     for (auto* parameter : processor.getParameters())
         if (dynamic_cast<juce::AudioParameterFloat*> (parameter) != nullptr)
-            for (auto* text : { "nan", "NaN", "inf", "-inf", "Infinity" })
+            for (auto* text : { "nan", "NaN", "inf", "-inf", "Infinity", "abc", "-", ".", "dB", "" })
                 parameter->setValueNotifyingHost (parameter->getValueForText (text));
 
     expectUnchanged ("typed text");
@@ -254,6 +254,23 @@ TEST (Parameters, ValuesThatAreNotNumbersNeverGetIn)
 
     for (auto* id : vantrel::ids::all)
         EXPECT_TRUE (vantrel::isExactly (plain (restored, id), plain (processor, id))) << id;
+}
+
+TEST (Parameters, AHostsTextFieldReadsNumbersAsAValueLabelDoes)
+{
+    VantrelAudioProcessor processor;
+    const std::tuple<const char*, const char*, float> cases[] = {
+        { "attack", "3", 3.0f },     { "attack", "+3 dB", 3.0f }, { "attack", "-2.5dB", -2.5f }, { "attack", "1,5", 1.5f },
+        { "attack", "-20", -12.0f }, { "attack", ".5", 0.5f },    { "mix", "50%", 50.0f },       { "mix", "12,25 %", 12.25f },
+        { "mix", "1e1", 10.0f },     { "output", "1.2.3", 1.2f },
+    };
+
+    for (auto [id, text, expected] : cases)
+    {
+        auto* parameter = processor.parameterState.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->getValueForText (text));
+        EXPECT_NEAR (plain (processor, id), expected, 1e-4f) << id << " '" << text << "'";
+    }
 }
 
 TEST (Parameters, ATypedNotANumberLeavesTheSoundAsItWas)

@@ -247,3 +247,188 @@ TEST_F (EditorWindow, AMenuThePointerRestsOnClosesWithItsEditor)
 
     EXPECT_TRUE (pumpUntil ([&] { return menu == nullptr || ! menu->isVisible(); })) << "the menu outlived its editor";
 }
+
+TEST_F (EditorWindow, ShortcutsWorkAfterEveryWayAValueLabelsEditorCloses)
+{
+    auto& label = panel().attackValueLabel;
+    const juce::Point<int> emptyPanelSpot (8, 8); // the panel's corner, where no control is
+
+    const char* const closings[] = { "Return", "Escape", "Tab", "a click elsewhere" };
+    int typed = 0;
+
+    for (const juce::String closing : closings)
+    {
+        // Something to undo that is not the typed value: a segment button.
+        clickOn (value ("focus") == 2.0f ? panel().focusLowButton : panel().focusHighButton);
+        const auto focusBefore = value ("focus");
+        const auto attackBefore = value ("attack");
+
+        clickOn (label, 2);
+        ASSERT_NE (label.getCurrentTextEditor(), nullptr) << closing;
+        pressKeys (juce::String (++typed));
+
+        if (closing == "a click elsewhere")
+            pressAndReleaseAt (panel().localPointToGlobal (emptyPanelSpot));
+        else
+            pressKeys (closing);
+
+        ASSERT_TRUE (pumpUntil ([&label] { return label.getCurrentTextEditor() == nullptr; })) << closing;
+
+        const auto committed = closing != "Escape";
+        ASSERT_EQ (value ("attack"), committed ? (float) typed : attackBefore) << closing;
+
+        // Ctrl+Z takes back the typed value (or, after Escape, the button click); the redo
+        // keys bring it back.
+        pressKeys ("ctrl+z");
+
+        if (committed)
+            EXPECT_EQ (value ("attack"), attackBefore) << "Ctrl+Z after " << closing;
+        else
+            EXPECT_NE (value ("focus"), focusBefore) << "Ctrl+Z after " << closing;
+
+        pressKeys (committed ? "ctrl+y" : "ctrl+shift+z");
+
+        if (committed)
+            EXPECT_EQ (value ("attack"), (float) typed) << "Ctrl+Y after " << closing;
+        else
+            EXPECT_EQ (value ("focus"), focusBefore) << "Ctrl+Shift+Z after " << closing;
+    }
+}
+
+TEST_F (EditorWindow, ShortcutsWorkAfterAMenuOrADialogCloses)
+{
+    struct Way
+    {
+        const char* what;
+        std::function<void()> openAndClose;
+    };
+
+    const Way ways[] = {
+        { "the preset menu closed with Escape",
+          [this]
+          {
+              clickOn (bar().presetButton);
+              ASSERT_TRUE (pumpUntil ([this] { return menuIsOpen(); }));
+              pressKeys ("Escape");
+              ASSERT_TRUE (pumpUntil ([this] { return ! menuIsOpen(); }));
+          } },
+        { "the preset menu closed by a click outside",
+          [this]
+          {
+              clickOn (bar().presetButton);
+              ASSERT_TRUE (pumpUntil ([this] { return menuIsOpen(); }));
+              pressAndReleaseAt (window.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+              ASSERT_TRUE (pumpUntil ([this] { return ! menuIsOpen(); }));
+          } },
+        { "the save dialog closed with Escape",
+          [this]
+          {
+              clickOn (bar().saveButton);
+              ASSERT_TRUE (pumpUntil ([] { return openDialog() != nullptr; }));
+              pressKeys ("Escape");
+              ASSERT_TRUE (pumpUntil ([] { return openDialog() == nullptr; }));
+          } },
+        { "a preset saved, its message closed with Return",
+          [this]
+          {
+              clickOn (bar().saveButton);
+              ASSERT_TRUE (pumpUntil ([] { return openDialog() != nullptr; }));
+              pressKeys ("ctrl+a");
+              pressKeys ("K i c k");
+              pressKeys ("Return");
+              ASSERT_TRUE (pumpUntil ([] { return openDialog() != nullptr && openDialog()->getName() == "Success"; }));
+              pressKeys ("Return");
+              ASSERT_TRUE (pumpUntil ([] { return openDialog() == nullptr; }));
+          } },
+    };
+
+    for (const auto& way : ways)
+    {
+        clickOn (value ("mode") == 0.0f ? panel().modeSmoothButton : panel().modeTightButton);
+        const auto mode = value ("mode");
+
+        way.openAndClose();
+        pump (200);
+
+        pressKeys ("ctrl+z");
+        EXPECT_NE (value ("mode"), mode) << "Ctrl+Z after " << way.what;
+        pressKeys ("ctrl+y");
+        EXPECT_EQ (value ("mode"), mode) << "Ctrl+Y after " << way.what;
+    }
+}
+
+TEST_F (EditorWindow, AVeryLongPresetNamesSubmenuOpensBesideItsItem)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Kick " + juce::String::repeatedString ("Drum ", 38) + "End"));
+
+    clickOn (bar().presetButton);
+    ASSERT_TRUE (pumpUntil ([this] { return menuIsOpen(); }));
+
+    // Past the eight factory presets to the user preset, and into its submenu.
+    for (int i = 0; i < 9; ++i)
+        pressKeys ("Down");
+
+    pressKeys ("Right");
+
+    std::vector<juce::Component*> menus;
+    ASSERT_TRUE (pumpUntil (
+        [&]
+        {
+            menus.clear();
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c->isVisible() && &c->getLookAndFeel() == &bar().menuLookAndFeel)
+                    menus.push_back (c);
+
+            return menus.size() == 2;
+        }));
+
+    // The preset menu lists nine presets, the submenu three actions.
+    const auto main = menus[0]->getHeight() > menus[1]->getHeight() ? menus[0]->getScreenBounds() : menus[1]->getScreenBounds();
+    const auto sub = menus[0]->getHeight() > menus[1]->getHeight() ? menus[1]->getScreenBounds() : menus[0]->getScreenBounds();
+    const auto& screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+
+    EXPECT_LT (main.getWidth(), screen.getWidth() / 2) << main.toString();
+    EXPECT_LE (main.getIntersection (sub).getWidth(), 8) << "the submenu covers the names: " << main.toString() << " " << sub.toString();
+    pressKeys ("Escape");
+    pressKeys ("Escape");
+}
+
+TEST_F (EditorWindow, TheCopyButtonsTipLeavesTheABSwitchInSight)
+{
+    clickOn (bar().compareButton); // B is active: the tip reads "Copy B to A"
+    ASSERT_EQ (bar().copySlotButton.getTooltip(), "Copy B to A");
+
+    // With the buttons right of the screen's centre, where the framework puts a tip to the left
+    // of the pointer.
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    const auto shift = screen.getCentreX() + 60 - bar().copySlotButton.getScreenBounds().getCentreX();
+
+    if (shift > 0)
+    {
+        window.setTopLeftPosition (window.getX() + shift, window.getY());
+        pump (300);
+    }
+
+    ASSERT_GT (bar().copySlotButton.getScreenBounds().getCentreX(), screen.getCentreX());
+    aimAt (bar().copySlotButton);
+
+    juce::Component* tip = nullptr;
+    ASSERT_TRUE (pumpUntil (
+        [&tip]
+        {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = dynamic_cast<juce::TooltipWindow*> (desktop.getComponent (i)); c != nullptr && c->isVisible())
+                    tip = c;
+
+            return tip != nullptr;
+        },
+        4000));
+
+    EXPECT_FALSE (tip->getScreenBounds().intersects (bar().compareButton.getScreenBounds()))
+        << tip->getScreenBounds().toString() << " over " << bar().compareButton.getScreenBounds().toString();
+    EXPECT_FALSE (tip->getScreenBounds().intersects (bar().copySlotButton.getScreenBounds()));
+}

@@ -50,6 +50,19 @@ inline void dragUp (juce::Component& c, float pixels)
     c.mouseUp (mouseEventOn (c, start.translated (0.0f, -pixels), start, false, true));
 }
 
+/** One tick of the mouse wheel over the component's centre (deltaY > 0: away from the user). */
+inline void wheel (juce::Component& c, float deltaY)
+{
+    juce::MouseWheelDetails details;
+    details.deltaX = 0.0f;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    const auto centre = c.getLocalBounds().getCentre().toFloat();
+    c.mouseWheelMove (mouseEventOn (c, centre, centre, false, false), details);
+}
+
 /** The dialog that is waiting for an answer, if any. */
 inline juce::AlertWindow* openDialog() { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); }
 

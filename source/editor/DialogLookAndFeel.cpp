@@ -101,6 +101,19 @@ void DialogLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& wind
     g.setColour (juce::Colour (0xffd2e1eb));
     g.drawRoundedRectangle (bounds, 5.0f, 1.0f);
 
+    // A window of a warning keeps room for an icon and lays its text out from the left; no
+    // icon is drawn here, so each line is centred as in a window without one (computed from
+    // where the line is now, so painting again moves nothing).
+    if (window.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        for (int i = 0; i < layout.getNumLines(); ++i)
+        {
+            auto& line = layout.getLine (i);
+            const auto extent = line.getLineBoundsX();
+            line.lineOrigin.x += (layout.getWidth() - extent.getLength()) / 2.0f - extent.getStart();
+        }
+    }
+
     const auto left = (float) textArea.getX() + ((float) textArea.getWidth() - layout.getWidth()) / 2.0f;
     const auto top = (float) textArea.getY() + 0.1f * (float) textArea.getHeight();
     layout.draw (g, { left, top, layout.getWidth(), layout.getHeight() });

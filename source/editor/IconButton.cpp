@@ -42,12 +42,22 @@ juce::Rectangle<float> IconButton::labelFaceBounds (int w, int h)
 
 float IconButton::labelFontHeight (int h) { return juce::jmax (0.5f * labelFaceBounds (1, h).getHeight(), 11.0f); }
 
-juce::Rectangle<int> IconButton::labelTextBox (int w, int h, float textWidth)
+float IconButton::labelRoom (int w, int h)
 {
     const auto rw = labelFaceBounds (w, h).getWidth();
-    const auto pad = 0.1f * rw;
-    const auto innerWidth = juce::jmax (rw - 2.0f * pad, 0.0f);
+    return juce::jmax (rw - 2.0f * 0.1f * rw, 0.0f);
+}
+
+juce::Rectangle<int> IconButton::labelTextBox (int w, int h, float textWidth)
+{
+    const auto pad = 0.1f * labelFaceBounds (w, h).getWidth();
+    const auto innerWidth = labelRoom (w, h);
     const auto xl = nearest (0.5f + pad + innerWidth / 2.0f - textWidth / 2.0f);
+    const auto margin = nearest (0.5f + pad);
+
+    if (xl < margin)
+        return { margin, 0, juce::jmax (w - 2 * margin, 0), h };
+
     return { xl, 0, w - xl - 6, h };
 }
 

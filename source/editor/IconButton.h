@@ -32,8 +32,13 @@ public:
         it can be checked on its own. */
     static juce::Rectangle<float> labelFaceBounds (int w, int h);
     static float labelFontHeight (int h);
-    /** The box the label is fitted into, for a label that measures textWidth pixels. */
+    /** The box the label is fitted into, for a label that measures textWidth pixels: centred
+        between the margins, or, for a label wider than that, from the left margin to as far
+        from the right edge, where it is squeezed a little and then cut with an ellipsis, so
+        the start of a long preset name always shows. */
     static juce::Rectangle<int> labelTextBox (int w, int h, float textWidth);
+    /** The width a label can take without being squeezed: the face less its margins. */
+    static float labelRoom (int w, int h);
     /** The area icon style draws in: the button less 3 % on each side. */
     static juce::Rectangle<float> iconArea (int w, int h);
     static juce::Rectangle<float> haloBounds (int w, int h);

@@ -1,6 +1,9 @@
 #include "MenuBar.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include "common/Rounding.h"
+#include "common/TextFitting.h"
 #include "presets/EditableProcessor.h"
 #include "presets/PresettableProcessor.h"
 
@@ -120,6 +123,7 @@ void MenuBar::resized()
     settingsButton.setMaxIconSize (0.5f * s, 0.5f * s);
 
     layoutEditControls (y, bh);
+    refreshPresetButtonText(); // the room for the name changed
 }
 
 void MenuBar::layoutEditControls (int y, int bh)
@@ -275,6 +279,14 @@ void MenuBar::refreshPresetButtonText()
     if (text == "Preset")
         text = placeholderLabel;
 
+    // A name longer than the button shows its start and an ellipsis, and the arrow stays.
+    if (presetButton.getWidth() > 0)
+    {
+        const auto font = vantrel::makeFont (IconButton::labelFontHeight (presetButton.getHeight()), true);
+        text = vantrel::shortenedAtTheEndToFit (font, text, menuArrow,
+                                                IconButton::labelRoom (presetButton.getWidth(), presetButton.getHeight()));
+    }
+
     if (presetButton.getLabel() != text + menuArrow)
         presetButton.setLabel (text + menuArrow);
 }
@@ -344,9 +356,30 @@ void MenuBar::showMenu (juce::PopupMenu menu, const juce::PopupMenu::Options& op
                             if (bar == nullptr)
                                 return;
 
-                            bar->repaintUnderClosedPopup();
+                            bar->popupClosed();
                             (bar.getComponent()->*handler) (result);
                         });
+}
+
+void MenuBar::popupClosed()
+{
+    repaintUnderClosedPopup();
+
+    // A dialog that closes (seen with Escape in the save prompt) can leave no part of the
+    // editor with the keyboard focus: the editor's keys (undo, redo) then reached nobody until
+    // the next click. Looked at once the answer has been acted on, as it may open the next
+    // dialog.
+    juce::MessageManager::callAsync (
+        [bar = juce::Component::SafePointer<MenuBar> (this)]
+        {
+            if (bar == nullptr || juce::Component::getCurrentlyModalComponent() != nullptr)
+                return;
+
+            auto* editor = bar->findParentComponentOfClass<juce::AudioProcessorEditor>();
+
+            if (editor != nullptr && editor->isShowing() && ! editor->hasKeyboardFocus (true))
+                editor->grabKeyboardFocus();
+        });
 }
 
 void MenuBar::repaintUnderClosedPopup()

@@ -48,6 +48,9 @@ public:
     // The preset dialogs.
     void showSavePresetDialog();
     void saveUserPresetWithOverwritePrompt (const juce::String& name);
+    /** Says that a save or rename was refused because what has the name (at path) is not a
+        preset. */
+    void showNonPresetInTheWay (const juce::String& title, const juce::String& path);
     void showRenamePresetDialog (const juce::String& name);
     void renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName);
     void confirmDeletePreset (const juce::String& name);
@@ -83,6 +86,11 @@ public:
 
     /** Paints the window again where a menu or dialog of ours has just closed. */
     void repaintUnderClosedPopup();
+
+    /** After a menu or dialog of ours closed: paints the window again, and, once nothing of
+        ours waits for an answer, gives the keyboard focus back to the editor when no part of
+        it has the focus. */
+    void popupClosed();
 
     PresettableProcessor* processor = nullptr;
     /** The edit history and A/B slots, set by the editor; the controls for them are inert

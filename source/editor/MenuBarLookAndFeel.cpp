@@ -1,6 +1,7 @@
 #include "MenuBarLookAndFeel.h"
 
 #include "common/Fonts.h"
+#include "common/TextFitting.h"
 
 MenuBarLookAndFeel::~MenuBarLookAndFeel() = default;
 
@@ -70,10 +71,15 @@ void MenuBarLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Recta
         textColour = juce::Colours::white;
     }
 
-    // A ticked item is marked by its bold text alone.
+    // A ticked item is marked by its bold text alone. A name longer than the item (the menu
+    // is no wider than maximumItemWidth) is shortened in the middle, clear of the chevron, so
+    // its start and its end both show.
+    const auto font = vantrel::makeFont (itemFontHeight, isTicked);
+    const auto textBounds = itemTextBounds (area);
     g.setColour (textColour);
-    g.setFont (vantrel::makeFont (itemFontHeight, isTicked));
-    g.drawText (text, itemTextBounds (area), juce::Justification::centredLeft, true);
+    g.setFont (font);
+    g.drawText (vantrel::shortenedToFit (font, text, (float) (textBounds.getWidth() - (hasSubMenu ? 12 : 0))), textBounds,
+                juce::Justification::centredLeft, true);
 
     if (hasSubMenu)
     {
@@ -98,6 +104,8 @@ void MenuBarLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const ju
         juce::Justification::centredLeft, true);
 }
 
+int MenuBarLookAndFeel::maximumItemWidth() const { return (int) std::ceil (26.0f * itemFontHeight); }
+
 juce::Font MenuBarLookAndFeel::getPopupMenuFont() { return vantrel::makeFont (itemFontHeight); }
 
 void MenuBarLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth,
@@ -105,4 +113,7 @@ void MenuBarLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bo
 {
     juce::LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
     idealHeight = isSeparator ? 6 : itemHeight;
+    // One long preset name made the menu as wide as the screen, and its submenus then opened
+    // at the screen's edge, over the names.
+    idealWidth = juce::jmin (idealWidth, maximumItemWidth());
 }

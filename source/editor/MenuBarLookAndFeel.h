@@ -25,6 +25,10 @@ public:
     /** A separator's one-pixel line; empty when the item is too narrow for one. */
     static juce::Rectangle<int> separatorLine (juce::Rectangle<int> area);
 
+    /** The widest an item asks its menu to be (26 item-font heights): longer names are shortened
+        in the middle to fit. */
+    int maximumItemWidth() const;
+
     float itemFontHeight = 14.0f;
     float headerFontHeight = 13.0f;
     int itemHeight = 30;

@@ -27,12 +27,29 @@ VantrelAudioProcessorEditor::VantrelAudioProcessorEditor (VantrelAudioProcessor&
     // Clicks on the panel and the bar leave the keyboard focus here, or with a child that
     // passes the keys it does not use up to here.
     setWantsKeyboardFocus (true);
+    tooltipWindow.setLookAndFeel (&tooltipPlacement);
 
     applyWindowSizing();
 }
 
+juce::Rectangle<int> VantrelAudioProcessorEditor::TooltipPlacement::getTooltipBounds (const juce::String& tipText,
+                                                                                      juce::Point<int> screenPosition,
+                                                                                      juce::Rectangle<int> parentArea)
+{
+    auto bounds = juce::LookAndFeel_V4::getTooltipBounds (tipText, screenPosition, parentArea);
+    const auto barArea = bar.getScreenBounds();
+
+    if (barArea.contains (screenPosition))
+        bounds.setPosition (bounds.getX(), barArea.getBottom() + 4);
+
+    return bounds.constrainedWithin (parentArea);
+}
+
 bool VantrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // Any key ends a run of wheel ticks: what follows is an undo step of its own.
+    audioProcessor.endEditRun();
+
     const auto command = juce::ModifierKeys::commandModifier;
     const auto shift = juce::ModifierKeys::shiftModifier;
 

@@ -42,6 +42,23 @@ private:
     VantrelGUI mainPanel;
     MenuBar menuBar;
 
+    // The framework puts a tip to the left of the pointer in the right half of the screen,
+    // where it covered the bar's next button (the A/B switch beside the copy button). Tips of
+    // the bar open below it instead.
+    struct TooltipPlacement : juce::LookAndFeel_V4
+    {
+        explicit TooltipPlacement (juce::Component& barToKeepClear)
+            : bar (barToKeepClear)
+        {
+        }
+
+        juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPosition,
+                                               juce::Rectangle<int> parentArea) override;
+
+        juce::Component& bar;
+    };
+    TooltipPlacement tooltipPlacement { menuBar };
+
     // A desktop-level window, so the editor keeps exactly its bar and panel as children.
     juce::TooltipWindow tooltipWindow;
 

@@ -5,6 +5,7 @@
 #include "PresetNaming.h"
 
 #include "common/Fonts.h"
+#include "common/TextFitting.h"
 #include "presets/PresetManager.h"
 #include "presets/PresettableProcessor.h"
 
@@ -21,18 +22,6 @@ juce::String renamedMessage (const juce::String& oldName, const juce::String& ne
 
 const juce::KeyPress returnKey (juce::KeyPress::returnKey);
 const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
-
-/** The name with its middle replaced by an ellipsis, when it is longer than the limit. */
-juce::String shortened (const juce::String& name, int maximumLength)
-{
-    if (name.length() <= maximumLength)
-        return name;
-
-    const auto kept = juce::jmax (2, maximumLength - 1);
-    const auto head = (kept + 1) / 2;
-    return name.substring (0, head) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"))
-           + name.substring (name.length() - (kept - head));
-}
 
 // Closes the window once the message thread's clock has reached the due time. Timers may
 // fire a few milliseconds early (some framework versions correct their drift that way), so
@@ -76,7 +65,7 @@ std::unique_ptr<juce::AlertWindow> MenuBar::createNamingDialog (const juce::Stri
 
     for (const auto limit : { std::numeric_limits<int>::max(), 64, 48, 36, 28, 20, 14, 8 })
     {
-        const auto text = message ([limit] (const juce::String& name) { return shortened (name, limit); });
+        const auto text = message ([limit] (const juce::String& name) { return vantrel::shortenedInTheMiddle (name, limit); });
         window = createDialog (title, text, icon);
 
         for (const auto& button : buttons)
@@ -158,7 +147,7 @@ void MenuBar::showDialog (std::unique_ptr<juce::AlertWindow> window, DialogCompl
                                  [bar = juce::Component::SafePointer<MenuBar> (this), completion] (int result)
                                  {
                                      if (bar != nullptr)
-                                         bar->repaintUnderClosedPopup();
+                                         bar->popupClosed();
 
                                      if (bar != nullptr && bar->processor != nullptr)
                                          completion (result, *bar);
@@ -191,7 +180,7 @@ void MenuBar::showNamePrompt (const juce::String& title, const juce::String& mes
                                      const std::unique_ptr<juce::AlertWindow> owned (prompt);
 
                                      if (bar != nullptr)
-                                         bar->repaintUnderClosedPopup();
+                                         bar->popupClosed();
 
                                      if (result != 1 || bar == nullptr || bar->processor == nullptr)
                                          return;
@@ -232,6 +221,20 @@ void MenuBar::showOverwritePrompt (const juce::String& existingName, std::functi
                 });
 }
 
+void MenuBar::showNonPresetInTheWay (const juce::String& title, const juce::String& path)
+{
+    auto window = createNamingDialog (title,
+                                      [&] (NameShortener show)
+                                      {
+                                          return quoted (show (juce::File (path).getFileName()))
+                                                 + " in the preset folder is not a preset file, so it is not replaced.\n"
+                                                 + "Please choose another name.";
+                                      },
+                                      juce::MessageBoxIconType::NoIcon, { { "OK", 1, returnKey } });
+
+    showDialog (std::move (window), [] (int, MenuBar&) {});
+}
+
 juce::String MenuBar::defaultPresetName() const
 {
     return processor != nullptr ? vantrel::presetnaming::defaultSaveName (*processor) : juce::String ("MyPreset");
@@ -261,6 +264,13 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
             bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been saved."; });
     };
 
+    // Something that is not a preset (a pipe, a socket, a device, a folder) is never replaced.
+    if (const auto inTheWay = processor->findNonPresetInTheWay (name); inTheWay.isNotEmpty())
+    {
+        showNonPresetInTheWay ("Cannot Save Preset", inTheWay);
+        return;
+    }
+
     // Asked whenever a stored preset would be replaced, named as the menu lists it: "Kick!"
     // and "kick" are saved over "Kick", and a name of dropped characters only over "Preset".
     if (const auto existing = processor->findUserPresetReplacedBy (name); existing.isNotEmpty())
@@ -283,6 +293,12 @@ void MenuBar::showRenamePresetDialog (const juce::String& name)
 
                         if (oldName.trim().isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
                             return;
+
+                        if (const auto inTheWay = bar.processor->findNonPresetInTheWay (newName); inTheWay.isNotEmpty())
+                        {
+                            bar.showNonPresetInTheWay ("Cannot Rename Preset", inTheWay);
+                            return;
+                        }
 
                         const auto existing = bar.processor->findUserPresetReplacedBy (newName);
 

@@ -27,6 +27,27 @@ void VantrelGUI::EditableValueLabel::editorShown (juce::TextEditor* textEditor)
     textEditor->addMouseListener (&openingDoubleClick, false);
 }
 
+void VantrelGUI::EditableValueLabel::editorAboutToBeHidden (juce::TextEditor* textEditor)
+{
+    juce::Label::editorAboutToBeHidden (textEditor);
+
+    // Closed with Return or Escape, the editor still has the keyboard focus and takes it with
+    // it when it is deleted, so no component of the window has it: the window's own keys (undo,
+    // redo) would reach nobody until the next click. The nearest enclosing component that takes
+    // keys gets it instead. Closed by Tab or a click elsewhere, the focus has already moved on.
+    if (textEditor == nullptr || ! textEditor->hasKeyboardFocus (true))
+        return;
+
+    for (auto* c = getParentComponent(); c != nullptr; c = c->getParentComponent())
+    {
+        if (c->getWantsKeyboardFocus())
+        {
+            c->grabKeyboardFocus();
+            return;
+        }
+    }
+}
+
 void VantrelGUI::EditableValueLabel::OpeningDoubleClick::mouseDown (const juce::MouseEvent& e)
 {
     // The first press inside the editor that already counts two clicks is the second click of

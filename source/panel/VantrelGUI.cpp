@@ -5,6 +5,7 @@
 #include "PanelDrawing.h"
 
 #include "common/Fonts.h"
+#include "common/TypedNumber.h"
 #include "processor/ExactCompare.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
@@ -21,6 +22,13 @@ const char* const knobCaptions[7] = { "ATTACK", "SUSTAIN", "SENSITIVITY", "PUNCH
 }
 
 //==============================================================================
+void VantrelGUI::Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const EditableProcessor::ScopedUserEdit edit (editSession, wheelRun);
+    juce::Slider::mouseWheelMove (e, wheel);
+}
+
+//==============================================================================
 VantrelGUI::VantrelGUI (VantrelAudioProcessor& p)
     : audioProcessor (p)
 {
@@ -34,6 +42,8 @@ VantrelGUI::VantrelGUI (VantrelAudioProcessor& p)
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         knob.setLookAndFeel (&knobLookAndFeel);
+        knob.editSession = &audioProcessor;
+        knob.wheelRun = (int) i + 1;
     }
 
     for (auto* knob : allKnobs)
@@ -343,13 +353,12 @@ void VantrelGUI::refreshValueLabels()
 
 bool VantrelGUI::parseTypedValue (const juce::String& text, double minimum, double maximum, double& result)
 {
-    auto t = text.upToFirstOccurrenceOf ("dB", false, false).upToFirstOccurrenceOf ("%", false, false).removeCharacters (" \t");
+    const auto number = vantrel::readTypedNumber (text);
 
-    if (t.isEmpty())
+    if (! number.has_value())
         return false;
 
-    auto p = t.getCharPointer();
-    result = juce::jlimit (minimum, maximum, juce::CharacterFunctions::readDoubleValue (p));
+    result = juce::jlimit (minimum, maximum, *number);
     return true;
 }
 

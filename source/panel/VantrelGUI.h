@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VantrelAudioProcessor;
+class EditableProcessor;
 
 /** The main panel: seven knobs with value labels, the FOCUS and MODE segment buttons, the
     power button, the response display and the level meters, all in proportion to its size.
@@ -26,12 +27,14 @@ public:
 
         std::function<void (const juce::String&)> onCommit;
 
-        /** The characters that can be typed: sign, point, digits, the letters of "dB", % and space. */
-        static constexpr const char* allowedCharacters = "-+.0123456789dDBb% ";
+        /** The characters that can be typed: sign, point and decimal comma, digits, the letters of
+            "dB", % and space. */
+        static constexpr const char* allowedCharacters = "-+.,0123456789dDBb% ";
 
     protected:
         void textWasEdited() override;
         void editorShown (juce::TextEditor* editor) override;
+        void editorAboutToBeHidden (juce::TextEditor* editor) override;
 
     private:
         // A double click opens the editor with its first click; the second lands in the
@@ -47,6 +50,17 @@ public:
         };
 
         OpeningDoubleClick openingDoubleClick;
+    };
+
+    /** A rotary knob whose run of mouse-wheel ticks is one undo step. */
+    class Knob : public juce::Slider
+    {
+    public:
+        /** Where the wheel's edits are recorded, and the run they belong to (not 0). */
+        EditableProcessor* editSession = nullptr;
+        int wheelRun = 0;
+
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     };
 
     class RotaryKnobLookAndFeel : public juce::LookAndFeel_V4
@@ -132,7 +146,7 @@ public:
     static juce::String formatValue (const juce::String& knobName, float value);
 
     /** The number a typed text stands for, limited to [minimum, maximum]; false when the text
-        holds no number at all (empty, or a unit alone), which leaves the knob as it was. */
+        holds no number (empty, a unit alone, a sign or a point), which leaves the knob as it was. */
     static bool parseTypedValue (const juce::String& text, double minimum, double maximum, double& result);
 
     bool isPowerOn() const;
@@ -169,7 +183,7 @@ private:
     ToggleButtonLookAndFeel toggleLookAndFeel { *this };
 
 public:
-    juce::Slider attackSlider, sustainSlider, sensitivitySlider, punchSlider, clipSlider, mixSlider, outputSlider;
+    Knob attackSlider, sustainSlider, sensitivitySlider, punchSlider, clipSlider, mixSlider, outputSlider;
     EditableValueLabel attackValueLabel, sustainValueLabel, sensitivityValueLabel, punchValueLabel, clipValueLabel, mixValueLabel,
         outputValueLabel;
     juce::TextButton focusLowButton, focusFullButton, focusHighButton, modeTightButton, modePunchButton, modeSmoothButton;
@@ -200,7 +214,7 @@ private:
     };
     TickState lastTick;
 
-    std::array<juce::Slider*, 7> knobs()
+    std::array<Knob*, 7> knobs()
     {
         return { &attackSlider, &sustainSlider, &sensitivitySlider, &punchSlider, &clipSlider, &mixSlider, &outputSlider };
     }

@@ -5,13 +5,19 @@
 namespace vantrel
 {
 
-bool Settings::operator== (const Settings& other) const
+bool Settings::hasValuesOf (const Settings& other) const
 {
     for (size_t i = 0; i < values.size(); ++i)
         if (! isExactly (values[i], other.values[i]))
             return false;
 
-    return presetName == other.presetName && presetIsUser == other.presetIsUser && presetModified == other.presetModified;
+    return true;
+}
+
+bool Settings::operator== (const Settings& other) const
+{
+    return hasValuesOf (other) && presetName == other.presetName && presetIsUser == other.presetIsUser
+           && presetModified == other.presetModified;
 }
 
 bool Comparison::operator== (const Comparison& other) const { return activeSlot == other.activeSlot && otherSlot == other.otherSlot; }
@@ -39,8 +45,27 @@ EditHistory::EditHistory (size_t maximum)
 {
 }
 
-void EditHistory::record (const EditState& before, const EditState& after)
+void EditHistory::record (const EditState& before, const EditState& after, int runId, double timeMs)
 {
+    const auto continuesRun =
+        runId != 0 && openRun == runId && timeMs - openRunTime <= runPauseMs && position == steps.size() && ! steps.empty();
+    openRun.reset();
+
+    if (continuesRun)
+    {
+        if (after == steps.back().before)
+        {
+            steps.pop_back(); // back where the run started
+            position = steps.size();
+            return;
+        }
+
+        steps.back().after = after;
+        openRun = runId;
+        openRunTime = timeMs;
+        return;
+    }
+
     if (before == after)
         return;
 
@@ -51,10 +76,32 @@ void EditHistory::record (const EditState& before, const EditState& after)
         steps.pop_front();
 
     position = steps.size();
+
+    if (runId != 0)
+    {
+        openRun = runId;
+        openRunTime = timeMs;
+    }
+}
+
+void EditHistory::forEachSettings (const std::function<void (Settings&)>& change)
+{
+    for (auto& step : steps)
+    {
+        for (auto* state : { &step.before, &step.after })
+        {
+            change (state->settings);
+
+            if (state->comparison.otherSlot.has_value())
+                change (*state->comparison.otherSlot);
+        }
+    }
 }
 
 std::optional<EditState> EditHistory::undo()
 {
+    openRun.reset();
+
     if (! canUndo())
         return std::nullopt;
 
@@ -63,6 +110,8 @@ std::optional<EditState> EditHistory::undo()
 
 std::optional<EditState> EditHistory::redo()
 {
+    openRun.reset();
+
     if (! canRedo())
         return std::nullopt;
 
@@ -71,6 +120,7 @@ std::optional<EditState> EditHistory::redo()
 
 void EditHistory::clear()
 {
+    openRun.reset();
     steps.clear();
     position = 0;
 }

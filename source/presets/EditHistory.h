@@ -6,6 +6,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace vantrel
@@ -21,6 +22,8 @@ struct Settings
     bool presetModified = false;
 
     bool operator== (const Settings&) const;
+    /** The same ten values, bit for bit; the identity aside. */
+    bool hasValuesOf (const Settings&) const;
     bool operator!= (const Settings& other) const { return ! operator== (other); }
 };
 
@@ -53,16 +56,31 @@ EditState withActiveSlotCopied (const EditState&);
 
 /** A linear undo history of whole states. Each step holds the state before and after one
     user edit; a new step drops the steps that could have been redone, and past the depth
-    limit the oldest step falls off. Plain data, used on the message thread only. */
+    limit the oldest step falls off. Edits of one run (the ticks of a mouse wheel on one
+    control) that follow each other closely make one step. Plain data, used on the message
+    thread only. */
 class EditHistory
 {
 public:
     static constexpr size_t defaultDepth = 200;
 
+    /** The longest pause between two edits of one run that still joins them. */
+    static constexpr double runPauseMs = 500.0;
+
     explicit EditHistory (size_t maximumSteps = defaultDepth);
 
-    /** Records one edit; an edit that changed nothing is not a step. */
-    void record (const EditState& before, const EditState& after);
+    /** Records one edit; an edit that changed nothing is not a step. An edit of run runId (not
+        0) at timeMs joins the last step when that step is the same run's, nothing was undone
+        since and at most runPauseMs passed since the run's previous edit; a run that comes
+        back to where it started leaves no step. */
+    void record (const EditState& before, const EditState& after, int runId = 0, double timeMs = 0.0);
+
+    /** The next edit starts a step of its own, whatever its run. */
+    void endRun() noexcept { openRun.reset(); }
+
+    /** Changes the settings of every state held, the other comparison slot's included: how a
+        preset's identity follows a save or a rename. */
+    void forEachSettings (const std::function<void (Settings&)>& change);
 
     bool canUndo() const noexcept { return position > 0; }
     bool canRedo() const noexcept { return position < steps.size(); }
@@ -86,6 +104,10 @@ private:
     std::deque<Step> steps;
     size_t position = 0; // steps before it can be undone, from it on redone
     size_t maximumSteps;
+
+    // The run the last step belongs to, and when it was last added to.
+    std::optional<int> openRun;
+    double openRunTime = 0.0;
 };
 
 } // namespace vantrel

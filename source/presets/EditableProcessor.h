@@ -21,19 +21,23 @@ public:
     /** Copies the active slot onto the other one. */
     virtual void copyActiveSlotToOther() = 0;
 
-    /** Everything between the outermost begin and its end is one undo step. */
-    virtual void beginUserEdit() = 0;
+    /** Everything between the outermost begin and its end is one undo step. Edits of one run
+        (runId not 0: the wheel ticks on one control) that follow each other closely make one
+        step together. */
+    virtual void beginUserEdit (int runId) = 0;
     virtual void endUserEdit() = 0;
+    /** The next edit starts an undo step of its own (a key was pressed, say). */
+    virtual void endEditRun() = 0;
 
     /** One undo step for whatever happens while it lives; a null processor does nothing. */
     class ScopedUserEdit
     {
     public:
-        explicit ScopedUserEdit (EditableProcessor* p)
+        explicit ScopedUserEdit (EditableProcessor* p, int runId = 0)
             : processor (p)
         {
             if (processor != nullptr)
-                processor->beginUserEdit();
+                processor->beginUserEdit (runId);
         }
         ~ScopedUserEdit()
         {

@@ -125,11 +125,17 @@ juce::String PresetManager::findPresetReplacedBy (const juce::String& name) cons
 {
     const auto file = getPresetFile (name);
 
-    if (! file.exists())
+    // Only a preset is replaced, named as the menu lists it; anything else there is refused.
+    if (! isRegularFile (file))
         return {};
 
-    // Whatever sits there is replaced; a preset is named as the menu lists it.
     return file.getFileNameWithoutExtension();
+}
+
+juce::File PresetManager::findNonPresetAt (const juce::String& name) const
+{
+    const auto file = getPresetFile (name);
+    return (file.exists() || file.isSymbolicLink()) && ! isRegularFile (file) ? file : juce::File();
 }
 
 bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree& state)
@@ -137,7 +143,7 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
     const auto folder = getPresetDirectory();
     folder.createDirectory(); // a failure shows up when writing
 
-    if (! state.isValid() || keptPartOf (name).length() > maximumNameLength)
+    if (! state.isValid() || keptPartOf (name).length() > maximumNameLength || findNonPresetAt (name) != juce::File())
         return false;
 
     const auto xml = state.createXml();

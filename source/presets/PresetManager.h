@@ -48,8 +48,14 @@ public:
         would replace; empty when there is none. */
     juce::String findPresetReplacedBy (const juce::String& name) const;
 
-    /** Writes the tree as XML, replacing a file of that name; false when nothing was written
-        (and for a name longer than maximumNameLength once reduced). */
+    /** What sits at the file of this name when it is not a preset: a pipe, socket, device or
+        folder, a link to one of them, or a broken link. None when the name is free or a
+        preset's. */
+    juce::File findNonPresetAt (const juce::String& name) const;
+
+    /** Writes the tree as XML, replacing the preset of that name; false when nothing was
+        written: for a name longer than maximumNameLength once reduced, and where something
+        that is not a preset has the name, which is never replaced. */
     bool savePreset (const juce::String& name, const juce::ValueTree& state);
 
     /** Moves a preset file to a new name; never overwrites an existing preset. */

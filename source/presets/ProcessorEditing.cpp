@@ -53,12 +53,19 @@ void VantrelAudioProcessor::followStateRestores()
         editStart = captureEditState();
 }
 
-void VantrelAudioProcessor::openEdit()
+void VantrelAudioProcessor::openEdit (int runId)
 {
     followStateRestores();
 
     if (openUserEdits == 0 && openGestures == 0)
+    {
+        // Touching anything else ends a run, also when it changes nothing.
+        if (runId != editRun)
+            editHistory.endRun();
+
         editStart = captureEditState();
+        editRun = runId;
+    }
 }
 
 void VantrelAudioProcessor::closeEditIfDone()
@@ -67,14 +74,36 @@ void VantrelAudioProcessor::closeEditIfDone()
         return;
 
     followStateRestores();
-    editHistory.record (*editStart, captureEditState());
+    editHistory.record (*editStart, captureEditState(), editRun, juce::Time::getMillisecondCounterHiRes());
     editStart.reset();
 }
 
-void VantrelAudioProcessor::beginUserEdit()
+void VantrelAudioProcessor::beginUserEdit (int runId)
 {
-    openEdit();
+    openEdit (runId);
     ++openUserEdits;
+}
+
+void VantrelAudioProcessor::endEditRun()
+{
+    editHistory.endRun();
+    editRun = 0;
+}
+
+void VantrelAudioProcessor::forEachHeldSettings (const std::function<void (vantrel::Settings&)>& change)
+{
+    editHistory.forEachSettings (change);
+
+    if (editStart.has_value())
+    {
+        change (editStart->settings);
+
+        if (editStart->comparison.otherSlot.has_value())
+            change (*editStart->comparison.otherSlot);
+    }
+
+    if (comparison.otherSlot.has_value())
+        change (*comparison.otherSlot);
 }
 
 void VantrelAudioProcessor::endUserEdit()
@@ -98,7 +127,7 @@ void VantrelAudioProcessor::GestureWatcher::parameterGestureChanged (int paramet
     {
         if ((owner.openGestures & bit) == 0)
         {
-            owner.openEdit();
+            owner.openEdit (0);
             owner.openGestures |= bit;
         }
     }

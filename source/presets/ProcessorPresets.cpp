@@ -67,10 +67,36 @@ void VantrelAudioProcessor::applyFactoryPreset (const juce::String& name)
 
 bool VantrelAudioProcessor::saveUserPreset (const juce::String& name)
 {
+    const auto saved = captureEditState().settings;
+
     if (! presetManager.savePreset (name, parameterState.copyState()))
         return false;
 
     setCurrentPresetInfo (name, true, false);
+
+    // Undo and redo bring back the identity that goes with the values: a held state with
+    // exactly the saved values, that was a change of the preset current at the save or is of
+    // the saved file, is now the saved preset unchanged; any other state of that file now
+    // differs from what the file holds.
+    forEachHeldSettings (
+        [&saved, &name] (vantrel::Settings& s)
+        {
+            const auto changedCurrent =
+                s.presetModified && s.presetIsUser == saved.presetIsUser && s.presetName.equalsIgnoreCase (saved.presetName);
+            const auto namesFile = s.presetIsUser && s.presetName.equalsIgnoreCase (name);
+
+            if ((changedCurrent || namesFile) && s.hasValuesOf (saved))
+            {
+                s.presetName = name;
+                s.presetIsUser = true;
+                s.presetModified = false;
+            }
+            else if (namesFile)
+            {
+                s.presetModified = true;
+            }
+        });
+
     return true;
 }
 
@@ -132,12 +158,26 @@ bool VantrelAudioProcessor::renameUserPreset (const juce::String& oldName, const
     if (isCurrentPresetUser() && getCurrentPresetName().equalsIgnoreCase (oldName))
         setCurrentPresetInfo (newName, true, false);
 
+    // The held states that named the file name it by its new name.
+    forEachHeldSettings (
+        [&oldName, &newName] (vantrel::Settings& s)
+        {
+            if (s.presetIsUser && s.presetName.equalsIgnoreCase (oldName))
+                s.presetName = newName;
+        });
+
     return true;
 }
 
 juce::String VantrelAudioProcessor::findUserPresetReplacedBy (const juce::String& name) const
 {
     return presetManager.findPresetReplacedBy (name);
+}
+
+juce::String VantrelAudioProcessor::findNonPresetInTheWay (const juce::String& name) const
+{
+    const auto file = presetManager.findNonPresetAt (name);
+    return file == juce::File() ? juce::String() : file.getFullPathName();
 }
 
 juce::String VantrelAudioProcessor::getCurrentPresetName() const

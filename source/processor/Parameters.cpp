@@ -1,5 +1,7 @@
 #include "Parameters.h"
 
+#include "common/TypedNumber.h"
+
 #include <cmath>
 
 namespace vantrel
@@ -62,6 +64,14 @@ FloatParameter::FloatParameter (const char* id, const char* parameterName, float
     : juce::AudioParameterFloat (juce::ParameterID { id, 1 }, parameterName, hundredthsRange (start, end, nullptr), defaultValue)
 {
     range = hundredthsRange (start, end, this);
+}
+
+float FloatParameter::getValueForText (const juce::String& text) const
+{
+    if (const auto number = readTypedNumber (text))
+        return convertTo0to1 ((float) *number);
+
+    return static_cast<const juce::AudioProcessorParameter&> (*this).getValue();
 }
 
 ChoiceParameter::ChoiceParameter (const char* id, const char* parameterName, const juce::StringArray& choiceNames, int defaultIndex)

@@ -23,6 +23,10 @@ public:
 
     /** start + k / 100, the float nearest that hundredth, limited to start..end. */
     static float snapToHundredths (float start, float end, float value) noexcept;
+
+    /** A host's text field: the number in the text as a typed value reads it (units, spaces
+        and a decimal comma allowed); text that holds no number keeps the current value. */
+    float getValueForText (const juce::String& text) const override;
 };
 
 /** A choice parameter whose index a non-finite plain value and a NaN normalised value leave

@@ -53,6 +53,7 @@ public:
     bool deleteUserPreset (const juce::String& name) override;
     bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
     juce::String findUserPresetReplacedBy (const juce::String& name) const override;
+    juce::String findNonPresetInTheWay (const juce::String& name) const override;
     juce::String getCurrentPresetName() const override;
     juce::String getCurrentPresetDisplayName() const override;
     bool isCurrentPresetUser() const override;
@@ -81,8 +82,9 @@ public:
     int getActiveSlot() const override;
     void switchSlots() override;
     void copyActiveSlotToOther() override;
-    void beginUserEdit() override;
+    void beginUserEdit (int runId) override;
     void endUserEdit() override;
+    void endEditRun() override;
 
     /** Closes an edit left open, as by an editor closed in the middle of a knob drag. */
     void finishUserEdits();
@@ -147,8 +149,10 @@ private:
 
     void applyEditState (const vantrel::EditState&);
     bool moveThroughHistory (bool forward);
-    void openEdit();
+    void openEdit (int runId);
     void closeEditIfDone();
+    /** Applies change to the settings of every state the history and the comparison hold. */
+    void forEachHeldSettings (const std::function<void (vantrel::Settings&)>& change);
     /** Forgets the history when the host restored a state since the last look. */
     void followStateRestores();
     bool hasUnseenStateRestore() const noexcept;
@@ -166,6 +170,7 @@ private:
     vantrel::EditHistory editHistory;
     vantrel::Comparison comparison;
     std::optional<vantrel::EditState> editStart; // the state when the open edit began
+    int editRun = 0; // the run of the open edit (0: none)
     int openUserEdits = 0;
     juce::uint32 openGestures = 0; // one bit per parameter index
     std::atomic<int> stateRestores { 0 }; // counted on whichever thread the host restores from

@@ -58,6 +58,10 @@ clap_id idOf (const char* parameter)
     return CLAP_INVALID_ID;
 }
 
+// A choice's CLAP value is its index (the host steps through three positions); every other
+// parameter's is its normalised value, as the VST3 has it.
+double clapStepsOf (clap_id id) { return id == idOf ("mode") || id == idOf ("focus") ? 2.0 : 1.0; }
+
 // Settings as normalised values, the same bits for the CLAP and the VST3.
 const std::pair<const char*, float> settings[] = {
     { "mode", 0.0f },  { "attack", 0.75f }, { "sustain", 0.3f }, { "sensitivity", 0.7f },
@@ -69,7 +73,7 @@ std::vector<ParamChange> settingsAsChanges()
     std::vector<ParamChange> changes;
 
     for (auto [parameter, value] : settings)
-        changes.push_back ({ idOf (parameter), (double) value });
+        changes.push_back ({ idOf (parameter), (double) value * clapStepsOf (idOf (parameter)) });
 
     return changes;
 }
@@ -208,14 +212,30 @@ TEST (HostedClap, HasTheVst3sParametersUnderIdsThatNeverChange)
         EXPECT_EQ (info.id, fixed.id) << fixed.name;
         EXPECT_EQ (info.id, (clap_id) juce::String (fixed.parameter).hashCode()) << fixed.name;
         EXPECT_STREQ (info.name, fixed.name);
+        const auto steps = clapStepsOf (info.id);
+        const auto stepped = juce::String (fixed.parameter) == "power" || steps > 1.0;
         EXPECT_EQ (info.min_value, 0.0) << fixed.name;
-        EXPECT_EQ (info.max_value, 1.0) << fixed.name;
-        EXPECT_EQ ((float) info.default_value, reference->getDefaultValue()) << fixed.name;
-        EXPECT_EQ ((float) clap.host.parameterValue (info.id), reference->getValue()) << fixed.name;
+        EXPECT_EQ (info.max_value, steps) << fixed.name;
+        EXPECT_EQ ((float) (info.default_value / steps), reference->getDefaultValue()) << fixed.name;
+        EXPECT_EQ ((float) (clap.host.parameterValue (info.id) / steps), reference->getValue()) << fixed.name;
         EXPECT_NE (info.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u) << fixed.name;
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, stepped) << fixed.name;
 
         for (double v : { 0.0, 0.013, 0.25, 0.5, 0.61, 0.999, 1.0 })
-            EXPECT_EQ (clap.host.valueToText (info.id, v), reference->getText ((float) v, 256)) << fixed.name << " at " << v;
+            EXPECT_EQ (clap.host.valueToText (info.id, v * steps), reference->getText ((float) v, 256)) << fixed.name << " at " << v;
+    }
+
+    // A choice's positions by name, as the VST3 names them.
+    for (auto* parameter : { "mode", "focus" })
+    {
+        for (int index = 0; index < 3; ++index)
+        {
+            const auto text = vst3.parameter (parameter)->getText ((float) index / 2.0f, 256);
+            double value = -1.0;
+            ASSERT_TRUE (clap.host.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)
+                             ->text_to_value (clap.host.plugin, idOf (parameter), text.toRawUTF8(), &value));
+            EXPECT_EQ (value, (double) index) << parameter << " " << text;
+        }
     }
 
     // Typed text goes through the same conversion; text that is no number leaves the value alone.
@@ -261,7 +281,7 @@ juce::AudioBuffer<float> vst3Render (const juce::AudioBuffer<float>& input, int 
     {
         for (const auto& f : fixedIds)
             if (f.id == change.id)
-                vst3.parameter (f.name)->setValueNotifyingHost ((float) change.value);
+                vst3.parameter (f.name)->setValueNotifyingHost ((float) (change.value / clapStepsOf (change.id)));
     };
 
     for (const auto& change : settingsAsChanges())
@@ -316,7 +336,7 @@ TEST (HostedClap, SoundsLikeTheVst3BitForBit)
     // Automation: attack, focus and power change along the way, as a host's lanes would.
     const std::vector<std::pair<int, ParamChange>> automation = {
         { 3, { idOf ("attack"), 0.2 } },
-        { 5, { idOf ("focus"), 1.0 } },
+        { 5, { idOf ("focus"), 2.0 } }, // High
         { 7, { idOf ("power"), 0.0 } },
         { 9, { idOf ("power"), 1.0 } },
     };
@@ -347,7 +367,7 @@ TEST (HostedClap, SoundsLikeTheVst3BitForBit)
 
         // The host sees the values the automation left.
         EXPECT_EQ ((float) clap.host.parameterValue (idOf ("attack")), 0.2f);
-        EXPECT_EQ (clap.host.parameterValue (idOf ("focus")), 1.0);
+        EXPECT_EQ (clap.host.parameterValue (idOf ("focus")), 2.0);
     }
 }
 

@@ -2,6 +2,7 @@
 // and compares the hosted plug-in's audio with the processor run in this process.
 #include "../AllocationCounter.h"
 #include "../TestSignals.h"
+#include "../XResources.h"
 #include "Hosting.h"
 
 #include "editor/WindowSizing.h"
@@ -402,6 +403,49 @@ TEST (HostedVst3, OpensItsEditorWithoutTouchingTheParameters)
 
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ (loaded.instance->getParameters()[(int) i]->getValue(), before[i]) << i;
+}
+
+TEST (HostedVst3, AnEditorOpenedAndClosedManyTimesLeavesNothingInTheXServer)
+{
+    juce::VST3PluginFormat format;
+    auto loaded = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (loaded.instance, nullptr);
+    loaded.instance->prepareToPlay (48000.0, 512);
+
+    // As a host shows it: the plug-in's editor in a window of the host's, on the screen.
+    const auto openAndClose = [&loaded]
+    {
+        juce::DocumentWindow window ("Host", juce::Colours::black, 0);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (loaded.instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        window.setContentNonOwned (editor.get(), true);
+        window.setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        window.clearContentComponent();
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    };
+
+    openAndClose(); // what stays for the instance's life (fonts, shared windows) is made here
+    const auto before = vantrel::test::countXResources();
+    ASSERT_FALSE (before.empty()) << "the X server answers no X-Resource queries";
+
+    constexpr int openings = 12;
+
+    for (int i = 0; i < openings; ++i)
+        openAndClose();
+
+    const auto after = vantrel::test::countXResources();
+
+    // Nothing grows with the number of openings: not the colormap each window used to leave.
+    for (const auto& [type, count] : after)
+    {
+        const auto it = before.find (type);
+        const auto grown = count - (it != before.end() ? it->second : 0);
+        EXPECT_LT (grown, openings / 2) << type << ": " << grown << " more after " << openings << " openings";
+    }
+
+    loaded.instance->releaseResources();
 }
 
 TEST (HostedVst3, RestoresTheStateAHostSaved)

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace vantrel::test
+{
+
+/** The resources every client of the X display holds, by type ("WINDOW", "COLORMAP", ...),
+    as the server counts them (the X-Resource extension). Empty when there is no display or the
+    server lacks the extension. */
+std::map<std::string, long> countXResources();
+
+} // namespace vantrel::test
