@@ -10,7 +10,7 @@ packages=(
   libxcursor-dev libxcomposite-dev libgl-dev libfontconfig1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
-  xvfb xauth openbox x11-utils xdotool fonts-dejavu-core libxres-dev
+  xvfb xserver-xephyr xauth openbox x11-utils xdotool fonts-dejavu-core libxres-dev
   sox libflac-dev libvorbis-dev libogg-dev libcli11-dev
   libjack-jackd2-dev jackd2
   lintian desktop-file-utils file man-db

@@ -446,6 +446,30 @@ TEST_F (EditFixture, ABSwitchKeepsEachSlotAndCopyMakesThemEqual)
     EXPECT_TRUE (processor.captureEditState().settings == a);
 }
 
+TEST_F (EditFixture, StepsFromAPresetSavedUnderACleanedUpNameGoToItsNeighbours)
+{
+    for (auto* name : { "Alpha", "Zulu" })
+        ASSERT_TRUE (processor.saveUserPreset (name));
+
+    for (auto* typed : { "Kick!", "KICK", "!!!" })
+    {
+        if (juce::String (typed) == "KICK")
+            ASSERT_TRUE (processor.saveUserPreset ("Kick")); // which KICK then saves over
+
+        ASSERT_TRUE (processor.saveUserPreset (typed)); // listed as "Kick", "Kick", "Preset"
+        const auto listed = processor.getUserPresetNames()[1];
+        ASSERT_NE (listed, typed);
+        bar().stepPreset (1);
+        EXPECT_EQ (identity(), "Zulu (user)") << typed << " listed as " << listed;
+
+        ASSERT_TRUE (processor.loadUserPreset (listed));
+        ASSERT_TRUE (processor.saveUserPreset (typed));
+        bar().stepPreset (-1);
+        EXPECT_EQ (identity(), "Alpha (user)") << typed;
+        ASSERT_TRUE (processor.deleteUserPreset (listed));
+    }
+}
+
 TEST_F (EditFixture, StepsGoThroughFactoryThenUserPresetsAndWrapRound)
 {
     const auto factory = processor.getFactoryPresetNames();

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 using vantrel::test::pump;
 
 namespace
@@ -405,10 +408,14 @@ TEST_F (EditorFixture, MenuResultsApplyLoadAndOpenTheDialogs)
         EXPECT_EQ (vantrel::test::openDialog(), nullptr) << id;
     }
 
-    // A load whose file vanished meanwhile changes nothing.
+    // A load whose file vanished meanwhile changes nothing, and says why.
     processor.getPresetManager().getPresetFile ("Beta").deleteFile();
     bar().handlePresetMenuResult (2001);
     EXPECT_EQ (processor.getCurrentPresetName(), "Alpha");
+    ASSERT_NE (vantrel::test::openDialog(), nullptr);
+    EXPECT_EQ (vantrel::test::dialogMessage (*vantrel::test::openDialog()),
+               "Preset \"Beta\" could not be loaded.\nIt is no longer in the preset folder.");
+    vantrel::test::dismissAllDialogs();
 
     // Rename and delete blocks open their dialogs for the right preset.
     bar().handlePresetMenuResult (5000);
@@ -450,7 +457,7 @@ TEST_F (EditorFixture, MenuItemsActOnThePresetsTheMenuShowedWhateverChangedMeanw
     EXPECT_EQ (vantrel::test::dialogMessage (*confirm), "Are you sure you want to delete \"Charlie\"?");
     vantrel::test::clickButton (*confirm, "Cancel");
 
-    // A preset that has gone since does nothing: no load, no dialog about it.
+    // A preset that has gone since is not loaded (which the user is told), renamed or deleted.
     ASSERT_TRUE (secondWriter.deleteUserPreset ("Alpha"));
     processor.applyFactoryPreset ("Bass Knock");
 
@@ -458,8 +465,68 @@ TEST_F (EditorFixture, MenuItemsActOnThePresetsTheMenuShowedWhateverChangedMeanw
     {
         bar().handlePresetMenuResult (base + 0);
         EXPECT_EQ (processor.getCurrentPresetName(), "Bass Knock") << base;
-        EXPECT_EQ (vantrel::test::openDialog(), nullptr) << base;
+        const auto* dialog = vantrel::test::openDialog();
+        EXPECT_EQ (dialog != nullptr ? dialog->getName() : juce::String(), base == MenuBar::loadItemBase ? "Preset Not Loaded" : "")
+            << base;
+        vantrel::test::dismissAllDialogs();
     }
+}
+
+TEST_F (EditorFixture, EveryOneOfThousandsOfUserPresetsHasItemsOfItsOwn)
+{
+    // 3500 presets, written as files (a save each would take a while).
+    saveUserPresets ({ "P0000" });
+    const auto folder = processor.getPresetManager().getPresetDirectory();
+    const auto first = folder.getChildFile ("P0000.xml");
+
+    for (int i = 1; i < 3500; ++i)
+        ASSERT_TRUE (first.copyFileTo (folder.getChildFile ("P" + juce::String (i).paddedLeft ('0', 4) + ".xml")));
+
+    const auto menu = bar().buildPresetMenu();
+    std::set<int> ids;
+    std::map<juce::String, std::map<juce::String, int>> actionsByPreset;
+    int items = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.itemID != 0)
+        {
+            ids.insert (item.itemID);
+            ++items;
+        }
+    }
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (const auto& item = it.getItem(); item.subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator action (*item.subMenu); action.next();)
+                actionsByPreset[item.text][action.getItem().text] = action.getItem().itemID;
+
+    EXPECT_EQ (actionsByPreset.size(), 3500u);
+    EXPECT_EQ ((int) ids.size(), items) << "two items share an id";
+
+    // Each action acts on the preset its item is under, past the 3000th as before it.
+    for (const auto* name : { "P0000", "P2999", "P3000", "P3001", "P3499" })
+    {
+        bar().handlePresetMenuResult (actionsByPreset[name]["Rename"]);
+        auto* prompt = vantrel::test::openDialog();
+        ASSERT_NE (prompt, nullptr) << name;
+        EXPECT_EQ (prompt->getName(), "Rename Preset") << name;
+        EXPECT_EQ (prompt->getTextEditorContents ("presetName"), name);
+        vantrel::test::dismissAllDialogs();
+
+        bar().handlePresetMenuResult (actionsByPreset[name]["Delete"]);
+        ASSERT_NE (vantrel::test::openDialog(), nullptr) << name;
+        EXPECT_EQ (vantrel::test::dialogMessage (*vantrel::test::openDialog()),
+                   "Are you sure you want to delete \"" + juce::String (name) + "\"?");
+        vantrel::test::dismissAllDialogs();
+
+        bar().handlePresetMenuResult (actionsByPreset[name]["Load"]);
+        EXPECT_EQ (processor.getCurrentPresetName(), name);
+    }
+
+    EXPECT_EQ (processor.getUserPresetNames().size(), 3500);
 }
 
 TEST_F (EditorFixture, ClosingTheEditorWithAMenuOrADialogOpenIsHarmless)

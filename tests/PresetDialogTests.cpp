@@ -46,6 +46,7 @@ struct FakePresetStore : PresettableProcessor
     }
     bool isCurrentPresetUser() const override { return currentIsUser; }
     juce::String findNonPresetInTheWay (const juce::String&) const override { return {}; }
+    juce::String getLastPresetFailure() const override { return "It failed."; }
 
     bool deleteUserPreset (const juce::String& name) override
     {
@@ -257,10 +258,9 @@ TEST_F (Dialogs, SavingOrRenamingOntoSomethingThatIsNotAPresetIsRefusedNamingIt)
         saveThroughPrompt (name);
         auto* refusal = openDialog();
         ASSERT_NE (refusal, nullptr) << name;
-        EXPECT_EQ (refusal->getName(), "Cannot Save Preset");
-        EXPECT_EQ (dialogMessage (*refusal), "\"" + juce::String (name)
-                                                 + ".xml\" in the preset folder is not a preset file, so it is not "
-                                                   "replaced.\nPlease choose another name.");
+        EXPECT_EQ (refusal->getName(), "Preset Not Saved");
+        EXPECT_EQ (dialogMessage (*refusal), "Preset \"" + juce::String (name) + "\" could not be saved.\n\"" + juce::String (name)
+                                                 + ".xml\" in the preset folder is not a preset file, so it is not replaced.");
         EXPECT_EQ (buttonTexts (*refusal), juce::StringArray ("OK"));
         pressKey (*refusal, returnKey);
         EXPECT_EQ (openDialog(), nullptr) << name;
@@ -268,7 +268,7 @@ TEST_F (Dialogs, SavingOrRenamingOntoSomethingThatIsNotAPresetIsRefusedNamingIt)
         bar().showRenamePresetDialog ("Kick");
         answerNamePrompt (name);
         ASSERT_NE (openDialog(), nullptr) << name;
-        EXPECT_EQ (openDialog()->getName(), "Cannot Rename Preset");
+        EXPECT_EQ (openDialog()->getName(), "Preset Not Renamed");
         dismissAllDialogs();
 
         EXPECT_FALSE (PresetManager::isRegularFile (juce::File (pathOf (name)))) << name;
@@ -374,20 +374,73 @@ TEST_F (Dialogs, ANameThatAddressesAStoredPresetAsksBeforeReplacingIt)
     clickButton (*overwrite, "Cancel");
 }
 
-TEST_F (Dialogs, AFailedSaveShowsNothingAndKeepsTheLabel)
+namespace
 {
-    // A file where the maker's folder should be: nothing can be written.
-    auto blocker = processor.getPresetManager().getBaseDirectory().getParentDirectory().getParentDirectory();
-    blocker.getParentDirectory().createDirectory();
-    ASSERT_TRUE (blocker.replaceWithText ("in the way"));
+/** Runs as an ordinary user (nobody) while it lives: the tests run as root, whom no folder
+    permission stops. */
+struct AsOrdinaryUser
+{
+    AsOrdinaryUser() { ok = ::setegid (65534) == 0 && ::seteuid (65534) == 0; }
+    ~AsOrdinaryUser() { [[maybe_unused]] const auto back = ::seteuid (0) == 0 && ::setegid (0) == 0; }
+    bool ok = false;
+};
+}
 
+TEST_F (Dialogs, EveryFailedPresetOperationSaysWhyAndChangesNothing)
+{
     processor.applyFactoryPreset ("Snare Snap");
-    bar().refreshPresetButtonText();
-    saveThroughPrompt ("Kick");
-    EXPECT_EQ (openDialog(), nullptr);
+    saveWithAttack ("Kick", -4.0f);
+    processor.setParamValue ("attack", 6.0f);
+    const auto folder = processor.getPresetManager().getPresetDirectory();
+    const auto settings = processor.captureEditState();
+
+    const auto expectFailure = [&] (const juce::String& title, const juce::String& message)
+    {
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr) << "no word of the failure: " << message;
+        EXPECT_EQ (dialog->getName(), title);
+        EXPECT_EQ (dialogMessage (*dialog), message);
+        EXPECT_EQ (buttonTexts (*dialog), juce::StringArray ("OK"));
+        pressKey (*dialog, returnKey);
+        EXPECT_EQ (openDialog(), nullptr);
+        EXPECT_TRUE (processor.captureEditState() == settings) << message;
+    };
+
+    // A folder where the preset file would go.
+    ASSERT_TRUE (folder.getChildFile ("Snare.xml").createDirectory());
+    saveThroughPrompt ("Snare");
+    expectFailure ("Preset Not Saved", "Preset \"Snare\" could not be saved.\nA folder named \"Snare.xml\" is in the way.");
+
+    // A folder that cannot be written: no save, rename or delete.
+    {
+        ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+        const AsOrdinaryUser user;
+        ASSERT_TRUE (user.ok);
+
+        saveThroughPrompt ("Hat");
+        expectFailure ("Preset Not Saved", "Preset \"Hat\" could not be saved.\nThe preset folder cannot be written.");
+
+        bar().showRenamePresetDialog ("Kick");
+        answerNamePrompt ("Kick 2");
+        expectFailure ("Preset Not Renamed", "Preset \"Kick\" could not be renamed to \"Kick 2\".\nThe preset folder cannot be written.");
+
+        bar().confirmDeletePreset ("Kick");
+        pressKey (*openDialog(), returnKey);
+        expectFailure ("Preset Not Deleted", "Preset \"Kick\" could not be deleted.\nThe preset folder cannot be written.");
+    }
+
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
+    EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Kick"));
+    EXPECT_FLOAT_EQ (storedAttack ("Kick"), -4.0f);
+
+    // A preset that cannot be read says so when chosen.
+    ASSERT_TRUE (folder.getChildFile ("Broken.xml").replaceWithText ("<not a preset"));
+    bar().buildPresetMenu();
+    bar().handlePresetMenuResult (MenuBar::userItemId (MenuBar::UserPresetAction::load, bar().shownUserPresets.indexOf ("Broken")));
+    expectFailure ("Preset Not Loaded", "Preset \"Broken\" could not be loaded.\nIt is not a Vantrel preset, or it is damaged.");
+
     pump (200);
-    EXPECT_EQ (bar().presetButton.getLabel(), "Snare Snap" + arrow);
-    EXPECT_TRUE (processor.getUserPresetNames().isEmpty());
+    EXPECT_EQ (bar().presetButton.getLabel(), "Kick *" + arrow);
 }
 
 // Needs the keyboard focus of the X display to itself (see tests/CMakeLists.txt).
@@ -523,7 +576,9 @@ TEST (RenameSwap, NeverLosesEitherPreset)
         FakePresetStore store;
         store.names = { "A", "B", "b__backup" };
         store.failing.add (c.failingCall);
-        EXPECT_EQ (vantrel::presetnaming::renameOntoExisting (store, "A", "B"), c.succeeds) << c.failingCall;
+        juce::String why;
+        EXPECT_EQ (vantrel::presetnaming::renameOntoExisting (store, "A", "B", why), c.succeeds) << c.failingCall;
+        EXPECT_EQ (why, c.succeeds ? "" : "It failed.") << c.failingCall; // the failed step's reason
         EXPECT_EQ (store.log, c.log) << c.failingCall;
         EXPECT_EQ (store.names, c.namesAfter) << c.failingCall;
     }
@@ -549,12 +604,14 @@ TEST_F (Dialogs, DeletingTheCurrentPresetResetsTheLabel)
     EXPECT_EQ (bar().presetButton.getLabel(), "Presets" + arrow);
     expectSuccess ("Preset \"Kick\" has been deleted.");
 
-    // A preset that vanished before the answer: no message.
+    // A preset that vanished before the answer: that is what the user is told.
     saveWithAttack ("Snare", 1.0f);
     bar().confirmDeletePreset ("Snare");
     processor.getPresetManager().getPresetFile ("Snare").deleteFile();
     clickButton (*openDialog(), "Delete");
-    EXPECT_EQ (openDialog(), nullptr);
+    ASSERT_NE (openDialog(), nullptr);
+    EXPECT_EQ (openDialog()->getName(), "Preset Not Deleted");
+    EXPECT_EQ (dialogMessage (*openDialog()), "Preset \"Snare\" could not be deleted.\nThe preset is no longer in the preset folder.");
 }
 
 TEST_F (Dialogs, NamePromptsTakeNoMoreThanAPresetNameCanHold)

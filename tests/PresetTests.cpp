@@ -269,9 +269,9 @@ TEST_F (ProcessorPresets, SaveLoadDeleteAndRenameFollowTheCurrentPreset)
     EXPECT_TRUE (processor.isCurrentPresetUser());
     EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ({ "DrumsRoom" }));
 
-    // The listed name does not match the current one, so deleting it leaves the identity.
+    // The listed name addresses the file the current name does: deleting it ends the identity.
     ASSERT_TRUE (processor.deleteUserPreset ("DrumsRoom"));
-    EXPECT_EQ (processor.getCurrentPresetName(), "Drums/Room");
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets");
 
     ASSERT_TRUE (processor.saveUserPreset ("Kit"));
     processor.setParamValue ("attack", 9.0f);
@@ -284,7 +284,21 @@ TEST_F (ProcessorPresets, SaveLoadDeleteAndRenameFollowTheCurrentPreset)
 
     processor.setParamValue ("punch", 70.0f);
     ASSERT_TRUE (processor.renameUserPreset ("Kit", "Kit 2"));
-    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Kit 2"); // marker cleared
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Kit 2 *"); // the change is still unsaved
+
+    // And the project stores it so.
+    {
+        VantrelAudioProcessor restored;
+        const auto blob = state();
+        ASSERT_TRUE (restored.restoreState (blob.getData(), (int) blob.getSize()));
+        EXPECT_EQ (restored.getCurrentPresetDisplayName(), "Kit 2 *");
+    }
+
+    ASSERT_TRUE (processor.loadUserPreset ("Kit 2"));
+    EXPECT_EQ (plain ("punch"), 30.0f) << "the file kept what it held";
+    ASSERT_TRUE (processor.renameUserPreset ("Kit 2", "Kit 3"));
+    EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Kit 3"); // unchanged stays unmarked
+    ASSERT_TRUE (processor.renameUserPreset ("Kit 3", "Kit 2"));
 
     ASSERT_TRUE (processor.saveUserPreset ("Other"));
     ASSERT_TRUE (processor.deleteUserPreset ("Kit 2"));
@@ -296,6 +310,39 @@ TEST_F (ProcessorPresets, SaveLoadDeleteAndRenameFollowTheCurrentPreset)
     EXPECT_FALSE (processor.isCurrentPresetUser());
     EXPECT_FALSE (processor.deleteUserPreset ("Other"));
     EXPECT_FALSE (processor.renameUserPreset ("Other", "Again"));
+}
+
+TEST_F (ProcessorPresets, ANameTheFileNameCleanedUpIsTheListedPresetForRenameDeleteAndSave)
+{
+    // Each typed name is stored and listed as the second one.
+    const std::pair<const char*, const char*> cases[] = { { "Kick!", "Kick" }, { "KICK", "Kick" }, { "!!!", "Preset" } };
+
+    float attack = 0.0f;
+
+    for (auto [typed, listed] : cases)
+    {
+        if (juce::String (typed) == "KICK")
+            ASSERT_TRUE (processor.saveUserPreset ("Kick")); // KICK then saves over it
+
+        ASSERT_TRUE (processor.saveUserPreset (typed)) << typed;
+        ASSERT_TRUE (processor.getUserPresetNames().contains (listed)) << typed;
+        processor.setParamValue ("attack", ++attack);
+
+        // Renaming the listed preset renames the current one, changes and all.
+        ASSERT_TRUE (processor.renameUserPreset (listed, "Snare")) << typed;
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Snare *") << typed;
+        EXPECT_TRUE (processor.isCurrentPresetUser());
+
+        // Saved again, it updates Snare and nothing else.
+        ASSERT_TRUE (processor.saveUserPreset (processor.getCurrentPresetName())) << typed;
+        EXPECT_EQ (processor.getUserPresetNames(), juce::StringArray ("Snare")) << typed;
+
+        // Back under the typed name, deleting the listed one ends the identity.
+        ASSERT_TRUE (processor.renameUserPreset ("Snare", typed)) << typed;
+        ASSERT_TRUE (processor.deleteUserPreset (listed)) << typed;
+        EXPECT_EQ (processor.getCurrentPresetDisplayName(), "Presets") << typed;
+        EXPECT_TRUE (processor.getUserPresetNames().isEmpty()) << typed;
+    }
 }
 
 TEST_F (ProcessorPresets, ALoadedTreeOfAnotherRootStillAppliesAndMissingParametersTakeDefaults)

@@ -413,16 +413,18 @@ TEST (Meters, LevelsPeakAndDecayPerBlock)
     EXPECT_FLOAT_EQ (processor.inputLevelRight.load(), before * 0.86f);
 }
 
-TEST (Meters, MonoLeavesTheRightChannelAtZero)
+TEST (Meters, AMonoTrackReadsItsOwnLevelNotHalfOfIt)
 {
+    // Full scale on the one channel: each meter (the mean of its two values) reads 1, as a
+    // stereo track at full scale does.
     PreparedProcessor fixture (1);
-    auto buffer = vantrel::test::drumBuffer (48000.0, 4800, 1);
+    fixture.processor.setParamValue ("power", 0.0f);
+    auto buffer = vantrel::test::constantBuffer (1, 4800, 1.0f);
     fixture.run (buffer, 512);
 
-    EXPECT_GT (fixture.processor.inputLevelLeft.load(), 0.5f);
-    EXPECT_GT (fixture.processor.outputLevelLeft.load(), 0.5f);
-    EXPECT_EQ (fixture.processor.inputLevelRight.load(), 0.0f);
-    EXPECT_EQ (fixture.processor.outputLevelRight.load(), 0.0f);
+    const auto& p = fixture.processor;
+    EXPECT_EQ ((p.inputLevelLeft.load() + p.inputLevelRight.load()) * 0.5f, 1.0f);
+    EXPECT_EQ ((p.outputLevelLeft.load() + p.outputLevelRight.load()) * 0.5f, 1.0f);
 }
 
 TEST (ProcessorRobustness, ParametersSteppedEveryBlockOnDcStayFreeOfJumps)

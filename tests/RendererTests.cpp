@@ -120,6 +120,14 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
     text.replaceWithText ("not audio at all");
     const auto output = folder.getChildFile ("out.wav");
 
+    // Its header promises two seconds; 100 bytes of frames (16 frames of 24-bit stereo) are there.
+    const auto cut = writeWav ("cut.wav", 2, 88200);
+    const auto dataStart = cut.getSize() - 88200 * 6;
+    ASSERT_EQ (::truncate (cut.getFullPathName().toRawUTF8(), (off_t) (dataStart + 100)), 0);
+    const auto subfolder = folder.getChildFile ("takes.wav");
+    ASSERT_TRUE (subfolder.createDirectory());
+    const auto inputs = folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+
     struct Case
     {
         const char* name;
@@ -131,6 +139,8 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
         { "missing file", { folder.getChildFile ("nope.wav").getFullPathName(), output.getFullPathName() }, 1, "no such file" },
         { "not audio", { text.getFullPathName(), output.getFullPathName() }, 1, "not a WAV, AIFF, FLAC or Ogg Vorbis file" },
         { "three channels", { surround.getFullPathName(), output.getFullPathName() }, 1, "3 channels" },
+        { "cut short", { cut.getFullPathName(), output.getFullPathName() }, 1, "cut.wav is damaged: it ends after 16 of 88200 frames" },
+        { "a folder", { subfolder.getFullPathName(), output.getFullPathName() }, 1, "takes.wav: it is a folder" },
         { "unknown parameter", { good.getFullPathName(), output.getFullPathName(), "--set", "loudness=3" }, 2, "unknown parameter" },
         { "not a number", { good.getFullPathName(), output.getFullPathName(), "--set", "attack=loud" }, 2, "not a number" },
         { "unknown choice", { good.getFullPathName(), output.getFullPathName(), "--set", "mode=Gentle" }, 2, "Tight, Punch, Smooth" },
@@ -156,7 +166,7 @@ TEST_F (Renderer, BadInputGivesAMessageAnExitCodeAndNoFile)
         EXPECT_EQ (run.exitCode, c.exitCode) << c.name << ": " << run.output;
         EXPECT_TRUE (run.output.contains (c.message)) << c.name << ": " << run.output;
         EXPECT_FALSE (output.exists()) << c.name;
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 3) << c.name << ": only the inputs remain";
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), inputs) << c.name << ": only the inputs remain";
     }
 
     good.loadFileAsData (now);

@@ -1,4 +1,9 @@
+#include "TempHome.h"
+#include "UiDriver.h"
+
+#include "editor/PluginEditor.h"
 #include "editor/WindowSizing.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +47,88 @@ TEST (WindowSizing, DegenerateAreasStayAtLeastOnePixel)
     EXPECT_GE (s.minWidth, 1);
     EXPECT_GE (s.minHeight, 1);
     EXPECT_GE (s.maxHeight, s.minHeight);
+}
+
+// On an X display of two monitors. CTest runs these twice (TwoMonitors.SmallFirst and
+// .LargeFirst: own-display.sh with VANTREL_TEST_SCREENS); with one monitor they are skipped.
+namespace
+{
+struct TwoMonitors : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (displays().displays.size() < 2)
+            GTEST_SKIP() << "one monitor";
+    }
+
+    static const juce::Displays& displays() { return juce::Desktop::getInstance().getDisplays(); }
+
+    // Copies: the framework reads the displays again when a window appears.
+    static juce::Displays::Display primary() { return *displays().getPrimaryDisplay(); }
+    static juce::Displays::Display other()
+    {
+        const auto& all = displays().displays;
+        return all.getReference (0).isMain ? all.getReference (1) : all.getReference (0);
+    }
+
+    static vantrel::WindowSizing sizeFor (const juce::Displays::Display& d)
+    {
+        return vantrel::WindowSizing::compute (d.userArea.getWidth(), d.userArea.getHeight());
+    }
+
+    /** The editor in a host's window at a place on the screen, once the window shows. */
+    void showAt (juce::Point<int> topLeft)
+    {
+        window.setContentNonOwned (editor.get(), true);
+        window.setTopLeftPosition (topLeft);
+        window.setVisible (true);
+        vantrel::test::pumpUntil ([this] { return editor->isShowing(); });
+        vantrel::test::pump (300);
+    }
+
+    ~TwoMonitors() override { window.clearContentComponent(); }
+
+    vantrel::test::TempHome home;
+    VantrelAudioProcessor processor;
+    std::unique_ptr<VantrelAudioProcessorEditor> editor { dynamic_cast<VantrelAudioProcessorEditor*> (processor.createEditor()) };
+    juce::DocumentWindow window { "Host", juce::Colours::black, 0 };
+};
+}
+
+TEST_F (TwoMonitors, TheEditorOpensSizedFromThePrimaryDisplayAndKeepsThatSizeThere)
+{
+    ASSERT_NE (sizeFor (primary()).width, sizeFor (other()).width) << "the monitors differ in size";
+
+    // Not yet on the screen: sized from the primary display, not from the last of the list.
+    EXPECT_EQ (editor->getWidth(), sizeFor (primary()).width);
+    EXPECT_EQ (editor->getHeight(), sizeFor (primary()).height);
+
+    showAt (primary().userArea.getTopLeft() + juce::Point<int> (20, 20));
+    EXPECT_EQ (editor->getWidth(), sizeFor (primary()).width);
+}
+
+TEST_F (TwoMonitors, AnEditorFirstShownOnTheOtherDisplayIsSizedForIt)
+{
+    const auto first = primary(), second = other();
+    const auto opening = sizeFor (first);
+
+    // Just right of the primary display, on the other one where it reaches further (the
+    // monitors may overlap), with room there for the editor's new size.
+    const juce::Point<int> centre (first.totalArea.getRight() + 10, second.userArea.getY() + 40 + opening.height / 2);
+
+    if (! second.totalArea.contains (centre))
+        GTEST_SKIP() << "the other display lies within the primary one";
+
+    const auto spot = centre - juce::Point<int> (opening.width / 2, opening.height / 2);
+
+    showAt (spot);
+    EXPECT_EQ (editor->getWidth(), sizeFor (second).width);
+    EXPECT_EQ (editor->getHeight(), sizeFor (second).height);
+
+    // Once only: a size the user gives it afterwards is theirs.
+    editor->setSize (sizeFor (second).width - 100, sizeFor (second).height - 62);
+    window.setVisible (false);
+    window.setVisible (true);
+    vantrel::test::pump (100);
+    EXPECT_EQ (editor->getWidth(), sizeFor (second).width - 100);
 }

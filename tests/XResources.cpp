@@ -3,6 +3,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 
+#include <unistd.h>
+
+#include <vector>
+
 // The X-Resource calls answer true (not Success) when they succeed.
 
 namespace vantrel::test
@@ -17,32 +21,44 @@ std::map<std::string, long> countXResources()
         return counts;
 
     int eventBase = 0, errorBase = 0;
-    XResClient* clients = nullptr;
-    int numClients = 0;
+    std::vector<XID> ours;
 
-    if (XResQueryExtension (display, &eventBase, &errorBase) && XResQueryClients (display, &numClients, &clients) != 0)
+    // The connections of this process (the host's and the plug-in's framework each have one),
+    // told from the window manager's by the process id the server knows for each.
+    if (XResQueryExtension (display, &eventBase, &errorBase))
     {
-        for (int i = 0; i < numClients; ++i)
+        XResClientIdSpec everyPid { 0, XRES_CLIENT_ID_PID_MASK };
+        long numIds = 0;
+        XResClientIdValue* ids = nullptr;
+
+        if (XResQueryClientIds (display, 1, &everyPid, &numIds, &ids) == Success)
         {
-            XResType* types = nullptr;
-            int numTypes = 0;
+            for (long i = 0; i < numIds; ++i)
+                if (XResGetClientPid (&ids[i]) == ::getpid())
+                    ours.push_back (ids[i].spec.client);
 
-            if (XResQueryClientResources (display, clients[i].resource_base, &numTypes, &types) == 0)
-                continue;
+            XResClientIdsDestroy (numIds, ids);
+        }
+    }
 
-            for (int t = 0; t < numTypes; ++t)
+    for (const auto client : ours)
+    {
+        XResType* types = nullptr;
+        int numTypes = 0;
+
+        if (XResQueryClientResources (display, client, &numTypes, &types) == 0)
+            continue;
+
+        for (int t = 0; t < numTypes; ++t)
+        {
+            if (auto* name = XGetAtomName (display, types[t].resource_type))
             {
-                if (auto* name = XGetAtomName (display, types[t].resource_type))
-                {
-                    counts[name] += (long) types[t].count;
-                    XFree (name);
-                }
+                counts[name] += (long) types[t].count;
+                XFree (name);
             }
-
-            XFree (types);
         }
 
-        XFree (clients);
+        XFree (types);
     }
 
     XCloseDisplay (display);

@@ -5,6 +5,7 @@
 #include "common/Rounding.h"
 #include "common/TextFitting.h"
 #include "presets/EditableProcessor.h"
+#include "presets/PresetManager.h"
 #include "presets/PresettableProcessor.h"
 
 using vantrel::nearest;
@@ -241,8 +242,10 @@ void MenuBar::stepPreset (int direction)
 
     if (processor->isCurrentPresetUser())
     {
-        if (const auto index = userNames.indexOf (currentName, true); index >= 0)
-            current = factoryNames.size() + index;
+        // A preset saved as "Kick!" is listed as "Kick": the same preset.
+        for (int j = 0; j < userNames.size() && current < 0; ++j)
+            if (PresetManager::nameOneFile (currentName, userNames[j]))
+                current = factoryNames.size() + j;
     }
     else
     {
@@ -329,9 +332,9 @@ juce::PopupMenu MenuBar::buildPresetMenu()
     {
         juce::PopupMenu actions;
         actions.setLookAndFeel (&menuLookAndFeel);
-        actions.addItem (loadItemBase + j, "Load");
-        actions.addItem (renameItemBase + j, "Rename");
-        actions.addItem (deleteItemBase + j, "Delete");
+        actions.addItem (userItemId (UserPresetAction::load, j), "Load");
+        actions.addItem (userItemId (UserPresetAction::rename, j), "Rename");
+        actions.addItem (userItemId (UserPresetAction::remove, j), "Delete");
         menu.addSubMenu (userNames[j], actions);
     }
 
@@ -419,30 +422,68 @@ void MenuBar::handlePresetMenuResult (int itemId)
         return;
     }
 
-    if (itemId > lastPresetItemId)
+    auto action = UserPresetAction::load;
+    int index = -1;
+
+    if (! decodeUserItemId (itemId, action, index) || ! juce::isPositiveAndBelow (index, shownUserPresets.size()))
         return;
 
-    const auto indexFrom = [&] (int base)
-    { return juce::isPositiveAndBelow (itemId - base, shownUserPresets.size()) ? itemId - base : -1; };
+    const auto& name = shownUserPresets[index];
 
     // A preset that has gone since does nothing: its load fails, and no dialog asks about it.
-    const auto stillThere = [this] (const juce::String& name) { return processor->getUserPresetNames().contains (name); };
+    const auto stillThere = [this] (const juce::String& n) { return processor->getUserPresetNames().contains (n); };
 
-    if (itemId < renameItemBase)
+    switch (action)
     {
-        if (const auto index = indexFrom (loadItemBase); index >= 0)
-            choosePreset (shownUserPresets[index], true);
+        case UserPresetAction::load:
+            if (! choosePreset (name, true))
+                reportFailure (
+                    "Preset Not Loaded", [&name] (auto show) { return "Preset \"" + show (name) + "\" could not be loaded."; },
+                    processor->getLastPresetFailure());
+            break;
+        case UserPresetAction::rename:
+            if (stillThere (name))
+                showRenamePresetDialog (name);
+            break;
+        case UserPresetAction::remove:
+            if (stillThere (name))
+                confirmDeletePreset (name);
+            break;
     }
-    else if (itemId < deleteItemBase)
+}
+
+int MenuBar::userItemId (UserPresetAction action, int index)
+{
+    const auto a = (int) action;
+
+    if (index < userPresetsPerBlock)
+        return (a == 0 ? loadItemBase : (a == 1 ? renameItemBase : deleteItemBase)) + index;
+
+    return moreUserItemsBase + 3 * (index - userPresetsPerBlock) + a;
+}
+
+bool MenuBar::decodeUserItemId (int itemId, UserPresetAction& action, int& index)
+{
+    if (itemId >= moreUserItemsBase)
     {
-        if (const auto index = indexFrom (renameItemBase); index >= 0 && stillThere (shownUserPresets[index]))
-            showRenamePresetDialog (shownUserPresets[index]);
+        action = (UserPresetAction) ((itemId - moreUserItemsBase) % 3);
+        index = userPresetsPerBlock + (itemId - moreUserItemsBase) / 3;
+        return true;
     }
-    else
+
+    const int bases[] = { loadItemBase, renameItemBase, deleteItemBase };
+
+    for (int a = 0; a < 3; ++a)
     {
-        if (const auto index = indexFrom (deleteItemBase); index >= 0 && stillThere (shownUserPresets[index]))
-            confirmDeletePreset (shownUserPresets[index]);
+        if (juce::isPositiveAndBelow (itemId - bases[a], userPresetsPerBlock))
+        {
+            action = (UserPresetAction) a;
+            index = itemId - bases[a];
+            return true;
+        }
     }
+
+    return false;
 }
 
 juce::PopupMenu MenuBar::buildSettingsMenu()

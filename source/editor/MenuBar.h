@@ -48,9 +48,11 @@ public:
     // The preset dialogs.
     void showSavePresetDialog();
     void saveUserPresetWithOverwritePrompt (const juce::String& name);
-    /** Says that a save or rename was refused because what has the name (at path) is not a
-        preset. */
-    void showNonPresetInTheWay (const juce::String& title, const juce::String& path);
+    /** Says that a preset operation failed: what was not done (names shortened as the window
+        needs) and why, in a dialog closed with OK. */
+    void reportFailure (const juce::String& title,
+                        const std::function<juce::String (std::function<juce::String (const juce::String&)>)>& what,
+                        const juce::String& why);
     void showRenamePresetDialog (const juce::String& name);
     void renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName);
     void confirmDeletePreset (const juce::String& name);
@@ -122,6 +124,22 @@ public:
     static constexpr int deleteItemBase = 8000;
     static constexpr int lastPresetItemId = 902000;
     static constexpr int resolutionItemBase = 910001;
+    /** The first 3000 user presets take their ids from the three blocks above; each one after
+        them takes three ids (load, rename, delete) from here on, past every other id. */
+    static constexpr int userPresetsPerBlock = 3000;
+    static constexpr int moreUserItemsBase = 1000000;
+
+    enum class UserPresetAction
+    {
+        load,
+        rename,
+        remove
+    };
+
+    /** The id of an action's item for the user preset at the index in the menu. */
+    static int userItemId (UserPresetAction, int index);
+    /** The action and the preset index an item id stands for; false for any other id. */
+    static bool decodeUserItemId (int itemId, UserPresetAction& action, int& index);
 
     /** The presets the preset menu showed when it was last built, in its order. */
     juce::StringArray shownFactoryPresets, shownUserPresets;

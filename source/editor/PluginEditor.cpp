@@ -85,12 +85,65 @@ void VantrelAudioProcessorEditor::resized()
 juce::Rectangle<int> VantrelAudioProcessorEditor::findScreenArea() const
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-    const auto* display = displays.getDisplayForRect (getScreenBounds());
+    const auto* display = displayShownOn();
 
     if (display == nullptr)
         display = displays.getPrimaryDisplay();
 
     return display != nullptr ? display->userArea : displays.getTotalBounds (true);
+}
+
+const juce::Displays::Display* VantrelAudioProcessorEditor::displayShownOn() const
+{
+    // Before the editor is on the screen it has no position, and the framework's choice for
+    // an area that overlaps no display is the last one of its list: a secondary monitor on
+    // X11. Nothing is chosen then (the caller takes the primary display).
+    if (! isShowing() || getScreenBounds().isEmpty())
+        return nullptr;
+
+    const auto& all = juce::Desktop::getInstance().getDisplays().displays;
+    const auto bounds = getScreenBounds();
+    const juce::Displays::Display* best = nullptr;
+    int bestArea = 0;
+
+    // The display under the editor's centre, the main one first where displays overlap; else
+    // the one it overlaps most, the first of equals.
+    for (const auto& d : all)
+        if (d.totalArea.contains (bounds.getCentre()) && (best == nullptr || (d.isMain && ! best->isMain)))
+            best = &d;
+
+    if (best != nullptr)
+        return best;
+
+    for (const auto& d : all)
+    {
+        const auto overlap = d.totalArea.getIntersection (bounds);
+
+        if (overlap.getWidth() * overlap.getHeight() > bestArea)
+        {
+            bestArea = overlap.getWidth() * overlap.getHeight();
+            best = &d;
+        }
+    }
+
+    return best;
+}
+
+void VantrelAudioProcessorEditor::resizeForTheDisplayShownOn()
+{
+    // Once, when the editor first shows: if it is on another display than the one its size
+    // was taken from, it is sized again for that one, unless its size has been changed since
+    // (by the user or the host), which is kept.
+    if (checkedDisplayShownOn || ! isShowing())
+        return;
+
+    checkedDisplayShownOn = true;
+
+    if (getBounds().getWidth() != openingSize.x || getBounds().getHeight() != openingSize.y)
+        return;
+
+    if (const auto* display = displayShownOn(); display != nullptr && display->userArea != sizedForArea)
+        applyWindowSizing();
 }
 
 void VantrelAudioProcessorEditor::applyWindowSizing()
@@ -99,6 +152,8 @@ void VantrelAudioProcessorEditor::applyWindowSizing()
 
     const auto area = findScreenArea();
     const auto opening = vantrel::WindowSizing::compute (area.getWidth(), area.getHeight(), settings);
+    sizedForArea = area;
+    openingSize = { opening.width, opening.height };
 
     // The limits from the screen the editor is on now, which is the same one unless it moved.
     const auto limitsArea = findScreenArea();

@@ -30,6 +30,33 @@ private:
     /** The usable area of the display the editor is on (the primary one, or all of them
         together, when that cannot be told). */
     juce::Rectangle<int> findScreenArea() const;
+    /** The display the editor is shown on; none while it is not on the screen. */
+    const juce::Displays::Display* displayShownOn() const;
+    /** Sizes the editor again, once, when it first shows on another display than the one its
+        size came from. */
+    void resizeForTheDisplayShownOn();
+
+    juce::Rectangle<int> sizedForArea;
+    juce::Point<int> openingSize;
+    bool checkedDisplayShownOn = false;
+
+    // Tells when the editor comes onto the screen: its own window appearing, or a parent's
+    // becoming visible, which the editor itself hears nothing of.
+    struct ShowingWatcher : juce::ComponentMovementWatcher
+    {
+        explicit ShowingWatcher (VantrelAudioProcessorEditor& e)
+            : juce::ComponentMovementWatcher (&e),
+              editor (e)
+        {
+        }
+
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override { editor.resizeForTheDisplayShownOn(); }
+        void componentVisibilityChanged() override { editor.resizeForTheDisplayShownOn(); }
+
+        VantrelAudioProcessorEditor& editor;
+    };
 
     VantrelAudioProcessor& audioProcessor;
 
@@ -61,6 +88,8 @@ private:
 
     // A desktop-level window, so the editor keeps exactly its bar and panel as children.
     juce::TooltipWindow tooltipWindow;
+
+    ShowingWatcher showingWatcher { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantrelAudioProcessorEditor)
 };

@@ -221,16 +221,12 @@ void MenuBar::showOverwritePrompt (const juce::String& existingName, std::functi
                 });
 }
 
-void MenuBar::showNonPresetInTheWay (const juce::String& title, const juce::String& path)
+void MenuBar::reportFailure (const juce::String& title, const std::function<juce::String (NameShortener)>& what, const juce::String& why)
 {
-    auto window = createNamingDialog (title,
-                                      [&] (NameShortener show)
-                                      {
-                                          return quoted (show (juce::File (path).getFileName()))
-                                                 + " in the preset folder is not a preset file, so it is not replaced.\n"
-                                                 + "Please choose another name.";
-                                      },
-                                      juce::MessageBoxIconType::NoIcon, { { "OK", 1, returnKey } });
+    refreshPresetButtonText();
+
+    auto window = createNamingDialog (title, [&] (NameShortener show) { return why.isEmpty() ? what (show) : what (show) + "\n" + why; },
+                                      juce::MessageBoxIconType::WarningIcon, { { "OK", 1, returnKey } });
 
     showDialog (std::move (window), [] (int, MenuBar&) {});
 }
@@ -262,12 +258,19 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
     {
         if (bar.processor->saveUserPreset (name))
             bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been saved."; });
+        else
+            bar.reportFailure (
+                "Preset Not Saved", [&] (NameShortener show) { return "Preset " + quoted (show (name)) + " could not be saved."; },
+                bar.processor->getLastPresetFailure());
     };
 
-    // Something that is not a preset (a pipe, a socket, a device, a folder) is never replaced.
+    // Something that is not a preset (a pipe, a socket, a device, a folder) is never replaced,
+    // and no prompt asks about it as if it were a preset.
     if (const auto inTheWay = processor->findNonPresetInTheWay (name); inTheWay.isNotEmpty())
     {
-        showNonPresetInTheWay ("Cannot Save Preset", inTheWay);
+        reportFailure (
+            "Preset Not Saved", [&] (NameShortener show) { return "Preset " + quoted (show (name)) + " could not be saved."; },
+            PresetManager::describeNonPreset (juce::File (inTheWay)));
         return;
     }
 
@@ -284,48 +287,71 @@ void MenuBar::showRenamePresetDialog (const juce::String& name)
     if (processor == nullptr)
         return;
 
-    showNamePrompt ("Rename Preset", "Enter a new name:", "Rename", name,
-                    [name] (MenuBar& bar, const juce::String& newName)
-                    {
-                        // The old name is the preset's listed name, taken as it is: trimmed, a name that
-                        // an earlier version saved with a blank at its end would address another preset.
-                        const auto& oldName = name;
+    showNamePrompt (
+        "Rename Preset", "Enter a new name:", "Rename", name,
+        [name] (MenuBar& bar, const juce::String& newName)
+        {
+            // The old name is the preset's listed name, taken as it is: trimmed, a name that
+            // an earlier version saved with a blank at its end would address another preset.
+            const auto& oldName = name;
 
-                        if (oldName.trim().isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
-                            return;
+            if (oldName.trim().isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
+                return;
 
-                        if (const auto inTheWay = bar.processor->findNonPresetInTheWay (newName); inTheWay.isNotEmpty())
-                        {
-                            bar.showNonPresetInTheWay ("Cannot Rename Preset", inTheWay);
-                            return;
-                        }
+            const auto failed = [&] (const juce::String& why)
+            {
+                bar.reportFailure (
+                    "Preset Not Renamed",
+                    [&] (NameShortener show)
+                    { return "Preset " + quoted (show (oldName)) + " could not be renamed to " + quoted (show (newName)) + "."; },
+                    why);
+            };
 
-                        const auto existing = bar.processor->findUserPresetReplacedBy (newName);
+            if (const auto inTheWay = bar.processor->findNonPresetInTheWay (newName); inTheWay.isNotEmpty())
+            {
+                failed (PresetManager::describeNonPreset (juce::File (inTheWay)));
+                return;
+            }
 
-                        if (existing == oldName) // the same file under another spelling: nothing to move
-                            return;
+            const auto existing = bar.processor->findUserPresetReplacedBy (newName);
 
-                        if (existing.isNotEmpty())
-                        {
-                            bar.renamePresetWithOverwritePrompt (oldName, newName);
-                        }
-                        else if (bar.processor->renameUserPreset (oldName, newName))
-                        {
-                            bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
-                        }
-                    });
+            if (existing == oldName) // the same file under another spelling: nothing to move
+                return;
+
+            if (existing.isNotEmpty())
+            {
+                bar.renamePresetWithOverwritePrompt (oldName, newName);
+            }
+            else if (bar.processor->renameUserPreset (oldName, newName))
+            {
+                bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
+            }
+            else
+            {
+                failed (bar.processor->getLastPresetFailure());
+            }
+        });
 }
 
 void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName)
 {
     const auto existing = processor != nullptr ? processor->findUserPresetReplacedBy (newName) : juce::String();
 
-    showOverwritePrompt (existing.isNotEmpty() ? existing : newName,
-                         [oldName, newName] (MenuBar& bar)
-                         {
-                             if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName))
-                                 bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
-                         });
+    showOverwritePrompt (
+        existing.isNotEmpty() ? existing : newName,
+        [oldName, newName] (MenuBar& bar)
+        {
+            juce::String why;
+
+            if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName, why))
+                bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
+            else
+                bar.reportFailure (
+                    "Preset Not Renamed",
+                    [&] (NameShortener show)
+                    { return "Preset " + quoted (show (oldName)) + " could not be renamed to " + quoted (show (newName)) + "."; },
+                    why);
+        });
 }
 
 void MenuBar::confirmDeletePreset (const juce::String& name)
@@ -340,8 +366,16 @@ void MenuBar::confirmDeletePreset (const juce::String& name)
     showDialog (std::move (window),
                 [name] (int result, MenuBar& bar)
                 {
-                    if (result == 1 && bar.processor->deleteUserPreset (name))
+                    if (result != 1)
+                        return;
+
+                    if (bar.processor->deleteUserPreset (name))
                         bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been deleted."; });
+                    else
+                        bar.reportFailure (
+                            "Preset Not Deleted",
+                            [&] (NameShortener show) { return "Preset " + quoted (show (name)) + " could not be deleted."; },
+                            bar.processor->getLastPresetFailure());
                 });
 }
 

@@ -42,15 +42,19 @@ juce::String backupNameFor (const PresettableProcessor& processor, const juce::S
     return backup;
 }
 
-bool renameOntoExisting (PresettableProcessor& processor, const juce::String& oldName, const juce::String& newName)
+bool renameOntoExisting (PresettableProcessor& processor, const juce::String& oldName, const juce::String& newName, juce::String& why)
 {
     const auto backup = backupNameFor (processor, newName);
 
     if (! processor.renameUserPreset (newName, backup))
+    {
+        why = processor.getLastPresetFailure();
         return false;
+    }
 
     if (! processor.renameUserPreset (oldName, newName))
     {
+        why = processor.getLastPresetFailure();
         processor.renameUserPreset (backup, newName);
         return false;
     }

@@ -19,7 +19,7 @@ juce::String backupNameFor (const PresettableProcessor&, const juce::String& new
 
 /** Renames oldName onto the existing preset newName without ever losing either of them: the
     existing one is moved to a backup name first and deleted only after the rename succeeded,
-    or moved back when it failed. */
-bool renameOntoExisting (PresettableProcessor&, const juce::String& oldName, const juce::String& newName);
+    or moved back when it failed. On failure, why is set to the reason of the step that failed. */
+bool renameOntoExisting (PresettableProcessor&, const juce::String& oldName, const juce::String& newName, juce::String& why);
 
 } // namespace vantrel::presetnaming

@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,6 +56,11 @@ juce::File PresetManager::getBaseDirectory() const
 }
 
 juce::File PresetManager::getPresetDirectory() const { return getBaseDirectory().getChildFile ("Presets"); }
+
+bool PresetManager::nameOneFile (const juce::String& a, const juce::String& b)
+{
+    return a.equalsIgnoreCase (b) || fileNameFor (a).equalsIgnoreCase (fileNameFor (b));
+}
 
 juce::String PresetManager::fileNameFor (const juce::String& name)
 {
@@ -138,26 +144,77 @@ juce::File PresetManager::findNonPresetAt (const juce::String& name) const
     return (file.exists() || file.isSymbolicLink()) && ! isRegularFile (file) ? file : juce::File();
 }
 
+juce::String PresetManager::describeNonPreset (const juce::File& file)
+{
+    const auto name = "\"" + file.getFileName() + "\"";
+
+    // The file system's own answer: the framework takes a socket for a folder.
+    struct stat info
+    {
+    };
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode))
+        return "A folder named " + name + " is in the way.";
+
+    return name + " in the preset folder is not a preset file, so it is not replaced.";
+}
+
+void PresetManager::failedWith (int errorNumber)
+{
+    switch (errorNumber)
+    {
+        case ENOSPC:
+        case EDQUOT: lastFailure = "The disk is full."; break;
+        case EACCES:
+        case EPERM:
+        case EROFS: lastFailure = "The preset folder cannot be written."; break;
+        case ENOTDIR:
+        case EEXIST: lastFailure = "Something that is not a folder is in the way of the preset folder."; break;
+        case EISDIR: lastFailure = "A folder is in the way."; break;
+        case ENOENT: lastFailure = "The preset is no longer in the preset folder."; break;
+        default: lastFailure = juce::String (std::strerror (errorNumber)) + "."; break;
+    }
+}
+
 bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree& state)
 {
     const auto folder = getPresetDirectory();
-    folder.createDirectory(); // a failure shows up when writing
 
-    if (! state.isValid() || keptPartOf (name).length() > maximumNameLength || findNonPresetAt (name) != juce::File())
+    if (const auto made = folder.createDirectory(); made.failed())
+    {
+        failedWith (errno);
         return false;
+    }
 
-    const auto xml = state.createXml();
+    if (keptPartOf (name).length() > maximumNameLength)
+    {
+        failedWith ("The name is too long.");
+        return false;
+    }
+
+    if (const auto inTheWay = findNonPresetAt (name); inTheWay != juce::File())
+    {
+        failedWith (describeNonPreset (inTheWay));
+        return false;
+    }
+
+    const auto xml = state.isValid() ? state.createXml() : nullptr;
 
     if (xml == nullptr)
+    {
+        failedWith ("There is nothing to save.");
         return false;
+    }
 
     // Written in full to a temporary file next to the target and then moved over it, so an
     // interrupted write leaves the old file intact.
     const auto target = getPresetFile (name);
     const auto temporary = temporaryFileFor (target);
     bool written = false;
+    int errorNumber = 0;
 
     {
+        errno = 0;
         juce::FileOutputStream out (temporary);
 
         if (out.openedOk())
@@ -166,12 +223,22 @@ bool PresetManager::savePreset (const juce::String& name, const juce::ValueTree&
             out.flush();
             written = out.getStatus().wasOk();
         }
+
+        errorNumber = errno;
     }
 
     // A rename: the target is the old file or the new one, never neither.
-    if (written && temporary.replaceFileIn (target))
-        return true;
+    if (written)
+    {
+        errno = 0;
 
+        if (temporary.replaceFileIn (target))
+            return true;
+
+        errorNumber = errno;
+    }
+
+    failedWith (errorNumber != 0 ? errorNumber : EIO);
     temporary.deleteFile();
     return false;
 }
@@ -181,21 +248,55 @@ bool PresetManager::renamePreset (const juce::String& oldName, const juce::Strin
     const auto source = getPresetFile (oldName);
 
     if (! isRegularFile (source))
+    {
+        failedWith (ENOENT);
         return false;
+    }
 
     const auto kept = keptPartOf (newName);
 
     if (newName.trim().isEmpty() || kept.length() > maximumNameLength)
+    {
+        failedWith (newName.trim().isEmpty() ? "The new name is empty." : "The name is too long.");
         return false;
+    }
 
     const auto target = getPresetFile (newName);
 
     // Nothing is ever replaced here (the dialogs build an overwrite out of two renames and a
     // delete), not even a pipe or a broken link that happens to have the name.
     if (target.exists() || target.isSymbolicLink())
+    {
+        failedWith (isRegularFile (target) ? juce::String ("A preset of that name exists.") : describeNonPreset (target));
         return false;
+    }
 
-    return source.moveFileTo (target);
+    errno = 0;
+
+    if (source.moveFileTo (target))
+        return true;
+
+    failedWith (errno != 0 ? errno : EIO);
+    return false;
+}
+
+bool PresetManager::deletePreset (const juce::String& name)
+{
+    const auto file = getPresetFile (name);
+
+    if (! isRegularFile (file))
+    {
+        failedWith (file.exists() ? describeNonPreset (file) : juce::String ("The preset is no longer in the preset folder."));
+        return false;
+    }
+
+    errno = 0;
+
+    if (file.deleteFile())
+        return true;
+
+    failedWith (errno != 0 ? errno : EIO);
+    return false;
 }
 
 PresetManager::ReadResult PresetManager::readPreset (const juce::String& name, juce::MemoryBlock& bytes) const

@@ -34,6 +34,11 @@ public:
     /** The file name a new preset of this name is saved under. */
     static juce::String fileNameFor (const juce::String& name);
 
+    /** True when the two names address one stored preset: the same name in any letter case, or
+        names that differ only in characters a file name drops ("Kick!", "KICK" and "Kick").
+        Looks at no file. */
+    static bool nameOneFile (const juce::String& a, const juce::String& b);
+
     /** The most characters a preset's file name can keep: the file name, and the hidden
         temporary file a save writes first, must stay within the 255 bytes file systems allow. */
     static constexpr int maximumNameLength = 237;
@@ -61,6 +66,18 @@ public:
     /** Moves a preset file to a new name; never overwrites an existing preset. */
     bool renamePreset (const juce::String& oldName, const juce::String& newName);
 
+    /** Deletes the preset's file; false when it is not there, is not a preset file or cannot be
+        deleted. */
+    bool deletePreset (const juce::String& name);
+
+    /** Why the last save, rename or delete that failed did so, in plain words for the user
+        ("The disk is full."); set by each failure, left alone by successes. */
+    juce::String describeLastFailure() const { return lastFailure; }
+
+    /** Why something that is not a preset keeps a save from its name: a folder, or another
+        kind of file, named by its file name. */
+    static juce::String describeNonPreset (const juce::File&);
+
     enum class ReadResult
     {
         read,
@@ -83,6 +100,12 @@ public:
     const juce::String productVersion { "1.0.0" };
 
 private:
+    /** Records why an operation failed, from the error number the system gave. */
+    void failedWith (int errorNumber);
+    void failedWith (const juce::String& reason) { lastFailure = reason; }
+
+    juce::String lastFailure;
+
     /** The regular preset files in the folder, hidden ones (our temporary files) left out. */
     juce::Array<juce::File> findPresetFiles() const;
 

@@ -24,6 +24,9 @@ public:
         it is never replaced, so such a save is refused. Empty when the name is free or a
         preset's. */
     virtual juce::String findNonPresetInTheWay (const juce::String& name) const = 0;
+    /** Why the last save, rename, delete or load of a user preset that failed did so, in plain
+        words for the user; empty when nothing is known. */
+    virtual juce::String getLastPresetFailure() const = 0;
     virtual juce::String getCurrentPresetName() const = 0;
     virtual juce::String getCurrentPresetDisplayName() const = 0;
     virtual bool isCurrentPresetUser() const = 0;

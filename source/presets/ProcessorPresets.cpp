@@ -70,7 +70,10 @@ bool VantrelAudioProcessor::saveUserPreset (const juce::String& name)
     const auto saved = captureEditState().settings;
 
     if (! presetManager.savePreset (name, parameterState.copyState()))
+    {
+        lastPresetFailure = presetManager.describeLastFailure();
         return false;
+    }
 
     setCurrentPresetInfo (name, true, false);
 
@@ -83,7 +86,7 @@ bool VantrelAudioProcessor::saveUserPreset (const juce::String& name)
         {
             const auto changedCurrent =
                 s.presetModified && s.presetIsUser == saved.presetIsUser && s.presetName.equalsIgnoreCase (saved.presetName);
-            const auto namesFile = s.presetIsUser && s.presetName.equalsIgnoreCase (name);
+            const auto namesFile = s.presetIsUser && PresetManager::nameOneFile (s.presetName, name);
 
             if ((changedCurrent || namesFile) && s.hasValuesOf (saved))
             {
@@ -100,7 +103,20 @@ bool VantrelAudioProcessor::saveUserPreset (const juce::String& name)
     return true;
 }
 
-bool VantrelAudioProcessor::loadUserPreset (const juce::String& name) { return loadUserPresetExplained (name) == UserPresetLoad::loaded; }
+bool VantrelAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    switch (loadUserPresetExplained (name))
+    {
+        case UserPresetLoad::loaded: return true;
+        case UserPresetLoad::notFound: lastPresetFailure = "It is no longer in the preset folder."; break;
+        case UserPresetLoad::notARegularFile: lastPresetFailure = "It is not a preset file."; break;
+        case UserPresetLoad::tooLarge: lastPresetFailure = "It is larger than a preset file can be."; break;
+        case UserPresetLoad::unreadable: lastPresetFailure = "It cannot be read."; break;
+        case UserPresetLoad::notAPreset: lastPresetFailure = "It is not a Vantrel preset, or it is damaged."; break;
+    }
+
+    return false;
+}
 
 VantrelAudioProcessor::UserPresetLoad VantrelAudioProcessor::loadUserPresetExplained (const juce::String& name)
 {
@@ -139,12 +155,15 @@ VantrelAudioProcessor::UserPresetLoad VantrelAudioProcessor::loadUserPresetExpla
 
 bool VantrelAudioProcessor::deleteUserPreset (const juce::String& name)
 {
-    const auto file = presetManager.getPresetFile (name);
-
-    if (! PresetManager::isRegularFile (file) || ! file.deleteFile())
+    if (! presetManager.deletePreset (name))
+    {
+        lastPresetFailure = presetManager.describeLastFailure();
         return false;
+    }
 
-    if (isCurrentPresetUser() && getCurrentPresetName().equalsIgnoreCase (name))
+    // The current preset is the deleted one also when it was saved under a name that the file
+    // name cleaned up ("Kick!" is stored and listed as "Kick").
+    if (isCurrentPresetUser() && PresetManager::nameOneFile (getCurrentPresetName(), name))
         setCurrentPresetInfo (placeholderName, false, false);
 
     return true;
@@ -153,16 +172,21 @@ bool VantrelAudioProcessor::deleteUserPreset (const juce::String& name)
 bool VantrelAudioProcessor::renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
     if (! presetManager.renamePreset (oldName, newName))
+    {
+        lastPresetFailure = presetManager.describeLastFailure();
         return false;
+    }
 
-    if (isCurrentPresetUser() && getCurrentPresetName().equalsIgnoreCase (oldName))
-        setCurrentPresetInfo (newName, true, false);
+    // The current preset follows its file, under the name it addressed it by, and keeps its
+    // unsaved changes marked: the file still holds the values it held.
+    if (isCurrentPresetUser() && PresetManager::nameOneFile (getCurrentPresetName(), oldName))
+        setCurrentPresetInfo (newName, true, isCurrentPresetModified());
 
     // The held states that named the file name it by its new name.
     forEachHeldSettings (
         [&oldName, &newName] (vantrel::Settings& s)
         {
-            if (s.presetIsUser && s.presetName.equalsIgnoreCase (oldName))
+            if (s.presetIsUser && PresetManager::nameOneFile (s.presetName, oldName))
                 s.presetName = newName;
         });
 

@@ -149,10 +149,13 @@ void VantrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const auto levels = engine.process (buffer.getArrayOfWritePointers(), numInputs, buffer.getNumSamples(), readParameters());
 
+    // A meter shows the mean of its two values. On a mono bus the one channel is both, so a
+    // mono track reads its own level rather than half of it.
+    const auto right = numInputs > 1 ? 1 : 0;
     vantrel::meter::publish (inputLevelLeft, levels.input[0]);
     vantrel::meter::publish (outputLevelLeft, levels.output[0]);
-    vantrel::meter::publish (inputLevelRight, levels.input[1]);
-    vantrel::meter::publish (outputLevelRight, levels.output[1]);
+    vantrel::meter::publish (inputLevelRight, levels.input[right]);
+    vantrel::meter::publish (outputLevelRight, levels.output[right]);
 }
 
 void VantrelAudioProcessor::parameterChanged (const juce::String&, float)

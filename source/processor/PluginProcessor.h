@@ -54,6 +54,7 @@ public:
     bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
     juce::String findUserPresetReplacedBy (const juce::String& name) const override;
     juce::String findNonPresetInTheWay (const juce::String& name) const override;
+    juce::String getLastPresetFailure() const override { return lastPresetFailure; }
     juce::String getCurrentPresetName() const override;
     juce::String getCurrentPresetDisplayName() const override;
     bool isCurrentPresetUser() const override;
@@ -161,6 +162,7 @@ private:
     vantrel::TransientEngine engine;
 
     PresetManager presetManager;
+    juce::String lastPresetFailure; // message thread
     juce::CriticalSection presetLock;
     juce::String currentPresetName { "Presets" };
     bool currentPresetIsUser = false;

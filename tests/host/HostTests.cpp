@@ -1,11 +1,14 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own hosting, checks what a host sees,
 // and compares the hosted plug-in's audio with the processor run in this process.
 #include "../AllocationCounter.h"
+#include "../ScreenCapture.h"
 #include "../TestSignals.h"
 #include "../XResources.h"
 #include "Hosting.h"
 
 #include "editor/WindowSizing.h"
+#include "panel/MeterGeometry.h"
+#include "panel/PanelLayout.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -446,6 +449,55 @@ TEST (HostedVst3, AnEditorOpenedAndClosedManyTimesLeavesNothingInTheXServer)
     }
 
     loaded.instance->releaseResources();
+}
+
+TEST (HostedVst3, OnAMonoTrackTheMetersShowTheTracksLevel)
+{
+    juce::VST3PluginFormat format;
+    auto loaded = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+    ASSERT_TRUE (plugin.setBusesLayout (layoutOf (juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono())));
+    plugin.prepareToPlay (48000.0, 512);
+
+    // Full scale on the one channel; the meters hold what the last block left.
+    auto audio = vantrel::test::constantBuffer (1, 512, 1.0f);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        audio = vantrel::test::constantBuffer (1, 512, 1.0f);
+        plugin.processBlock (audio, midi);
+    }
+
+    juce::DocumentWindow window ("Host", juce::Colours::black, 0);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (20, 20);
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (800); // placed, and a few panel ticks
+
+    // The IN meter on the screen, where the editor's layout puts it: the lit segments.
+    const auto w = editor->getWidth(), h = editor->getHeight();
+    const auto bar = vantrel::WindowSizing::menuBarHeight (h);
+    const auto layout = vantrel::PanelLayout::compute ((float) w, (float) (h - bar));
+    const auto meter = vantrel::MeterGeometry::compute (layout.inputMeterBounds);
+    const auto screen = vantrel::test::captureScreen (editor->getScreenBounds());
+    ASSERT_TRUE (screen.isValid());
+    int lit = 0;
+
+    for (int i = 0; i < meter.numSegments; ++i)
+    {
+        const auto centre = meter.segments[(size_t) i].getCentre().toInt() + juce::Point<int> (0, bar);
+        lit += screen.getPixelAt (centre.x, centre.y).getBlue() > 0xa0 ? 1 : 0;
+    }
+
+    EXPECT_EQ (lit, meter.numSegments) << "a full-scale mono track";
+
+    window.clearContentComponent();
+    editor.reset();
+    plugin.releaseResources();
 }
 
 TEST (HostedVst3, RestoresTheStateAHostSaved)

@@ -9,6 +9,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace vantrel::render
@@ -16,6 +17,68 @@ namespace vantrel::render
 
 namespace
 {
+    /** Where the sample frames of an uncompressed WAV or AIFF file begin: the "data" chunk's
+        content, or the "SSND" chunk's past its offset field. -1 when the file is not one of
+        those or its chunks cannot be followed (RF64, a damaged header). */
+    juce::int64 pcmDataStart (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return -1;
+
+        char id[4] {};
+        const auto readId = [&in, &id] { return in.read (id, 4) == 4; };
+        const auto is = [&id] (const char* text) { return std::memcmp (id, text, 4) == 0; };
+
+        if (! readId())
+            return -1;
+
+        const auto wav = is ("RIFF"), aiff = is ("FORM");
+
+        if (! wav && ! aiff)
+            return -1;
+
+        in.skipNextBytes (4);
+
+        if (! readId() || ! (wav ? is ("WAVE") : (is ("AIFF") || is ("AIFC"))))
+            return -1;
+
+        while (! in.isExhausted())
+        {
+            if (! readId())
+                return -1;
+
+            const auto size = (juce::int64) (juce::uint32) (wav ? in.readInt() : in.readIntBigEndian());
+            const auto contentStart = in.getPosition();
+
+            if (wav && is ("data"))
+                return contentStart;
+
+            if (aiff && is ("SSND"))
+                return contentStart + 8 + (juce::int64) (juce::uint32) in.readIntBigEndian();
+
+            if (! in.setPosition (contentStart + size + (size & 1)))
+                return -1;
+        }
+
+        return -1;
+    }
+
+    /** The frames a WAV or AIFF file holds, at most the number its header promises; the
+        promised number for other formats, whose decoders find their own end. A file cut short
+        after its header would otherwise read as silence where its frames are missing. */
+    juce::int64 framesInFile (const juce::File& file, const juce::AudioFormatReader& reader, juce::int64 promised)
+    {
+        const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) (reader.bitsPerSample / 8);
+        const auto start = pcmDataStart (file);
+
+        if (start < 0 || bytesPerFrame <= 0)
+            return promised;
+
+        return juce::jlimit ((juce::int64) 0, promised, (file.getSize() - start) / bytesPerFrame);
+    }
+
     bool parseNumber (const juce::String& text, float& value)
     {
         const auto trimmed = text.trim();
@@ -214,6 +277,12 @@ bool render (const Options& options, Summary& summary, juce::String& error, cons
         return false;
     }
 
+    if (input.isDirectory())
+    {
+        error = "cannot read " + input.getFullPathName() + ": it is a folder";
+        return false;
+    }
+
     if (! input.existsAsFile())
     {
         error = "cannot read " + input.getFullPathName() + ": no such file";
@@ -245,6 +314,15 @@ bool render (const Options& options, Summary& summary, juce::String& error, cons
     const auto numChannels = (int) reader->numChannels;
     const auto sampleRate = reader->sampleRate;
     const auto length = (juce::int64) reader->lengthInSamples;
+
+    // Refused rather than rendered with silence in place of what is missing: a render that
+    // looks complete would hide the damage until someone listens to the end.
+    if (const auto present = framesInFile (input, *reader, length); present < length)
+    {
+        error =
+            input.getFullPathName() + " is damaged: it ends after " + juce::String (present) + " of " + juce::String (length) + " frames";
+        return false;
+    }
 
     if (numChannels < 1 || numChannels > 2)
     {
