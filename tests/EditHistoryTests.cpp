@@ -454,7 +454,9 @@ TEST_F (EditFixture, StepsFromAPresetSavedUnderACleanedUpNameGoToItsNeighbours)
     for (auto* typed : { "Kick!", "KICK", "!!!" })
     {
         if (juce::String (typed) == "KICK")
+        {
             ASSERT_TRUE (processor.saveUserPreset ("Kick")); // which KICK then saves over
+        }
 
         ASSERT_TRUE (processor.saveUserPreset (typed)); // listed as "Kick", "Kick", "Preset"
         const auto listed = processor.getUserPresetNames()[1];

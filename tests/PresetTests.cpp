@@ -322,7 +322,9 @@ TEST_F (ProcessorPresets, ANameTheFileNameCleanedUpIsTheListedPresetForRenameDel
     for (auto [typed, listed] : cases)
     {
         if (juce::String (typed) == "KICK")
+        {
             ASSERT_TRUE (processor.saveUserPreset ("Kick")); // KICK then saves over it
+        }
 
         ASSERT_TRUE (processor.saveUserPreset (typed)) << typed;
         ASSERT_TRUE (processor.getUserPresetNames().contains (listed)) << typed;

@@ -103,7 +103,7 @@ struct EditorWindow : ::testing::Test
     {
         ASSERT_TRUE (moveTo (screenPosition));
         ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
-        pump (300);
+        pump (500);
         ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
         pump (150);
     }
@@ -259,7 +259,7 @@ TEST_F (EditorWindow, ShortcutsWorkAfterEveryWayAValueLabelsEditorCloses)
     for (const juce::String closing : closings)
     {
         // Something to undo that is not the typed value: a segment button.
-        clickOn (value ("focus") == 2.0f ? panel().focusLowButton : panel().focusHighButton);
+        clickOn (value ("focus") > 1.5f ? panel().focusLowButton : panel().focusHighButton);
         const auto focusBefore = value ("focus");
         const auto attackBefore = value ("attack");
 
@@ -344,7 +344,7 @@ TEST_F (EditorWindow, ShortcutsWorkAfterAMenuOrADialogCloses)
 
     for (const auto& way : ways)
     {
-        clickOn (value ("mode") == 0.0f ? panel().modeSmoothButton : panel().modeTightButton);
+        clickOn (value ("mode") < 0.5f ? panel().modeSmoothButton : panel().modeTightButton);
         const auto mode = value ("mode");
 
         way.openAndClose();

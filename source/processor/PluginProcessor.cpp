@@ -151,7 +151,7 @@ void VantrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     // A meter shows the mean of its two values. On a mono bus the one channel is both, so a
     // mono track reads its own level rather than half of it.
-    const auto right = numInputs > 1 ? 1 : 0;
+    const auto right = numInputs > 1 ? (size_t) 1 : (size_t) 0;
     vantrel::meter::publish (inputLevelLeft, levels.input[0]);
     vantrel::meter::publish (outputLevelLeft, levels.output[0]);
     vantrel::meter::publish (inputLevelRight, levels.input[right]);
