@@ -374,18 +374,6 @@ TEST_F (Dialogs, ANameThatAddressesAStoredPresetAsksBeforeReplacingIt)
     clickButton (*overwrite, "Cancel");
 }
 
-namespace
-{
-/** Runs as an ordinary user (nobody) while it lives: the tests run as root, whom no folder
-    permission stops. */
-struct AsOrdinaryUser
-{
-    AsOrdinaryUser() { ok = ::setegid (65534) == 0 && ::seteuid (65534) == 0; }
-    ~AsOrdinaryUser() { [[maybe_unused]] const auto back = ::seteuid (0) == 0 && ::setegid (0) == 0; }
-    bool ok = false;
-};
-}
-
 TEST_F (Dialogs, EveryFailedPresetOperationSaysWhyAndChangesNothing)
 {
     processor.applyFactoryPreset ("Snare Snap");
@@ -415,7 +403,6 @@ TEST_F (Dialogs, EveryFailedPresetOperationSaysWhyAndChangesNothing)
     {
         ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
         const AsOrdinaryUser user;
-        ASSERT_TRUE (user.ok);
 
         saveThroughPrompt ("Hat");
         expectFailure ("Preset Not Saved", "Preset \"Hat\" could not be saved.\nThe preset folder cannot be written.");

@@ -208,15 +208,18 @@ TEST_F (PresetStore, AFolderThatCannotBeCreatedFailsTheSave)
 
 TEST_F (PresetStore, AReadOnlyFolderFailsTheSaveAndKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
-
     ASSERT_TRUE (store.savePreset ("Kick", someState (1.0f)));
     const auto before = store.getPresetFile ("Kick").loadFileAsString();
+    const auto kick = someState (9.0f), fresh = someState (9.0f);
     ASSERT_TRUE (store.getPresetDirectory().setReadOnly (true));
 
-    EXPECT_FALSE (store.savePreset ("Kick", someState (9.0f)));
-    EXPECT_FALSE (store.savePreset ("New", someState (9.0f)));
+    {
+        const vantrel::test::AsOrdinaryUser user;
+        EXPECT_FALSE (store.savePreset ("Kick", kick));
+        EXPECT_EQ (store.describeLastFailure(), "The preset folder cannot be written.");
+        EXPECT_FALSE (store.savePreset ("New", fresh));
+    }
+
     store.getPresetDirectory().setReadOnly (false);
     EXPECT_EQ (store.getPresetFile ("Kick").loadFileAsString(), before);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace vantrel::test
 {
 
@@ -48,6 +50,32 @@ private:
 
     juce::File folder;
     juce::String oldHome, oldConfig;
+};
+
+/** While it lives, a test run as root runs as an ordinary user (nobody), whom folder
+    permissions stop as they stop the plug-in's users; other users stay who they are. Only for
+    the moment it is needed: it changes the whole process. */
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser()
+        : wasRoot (::geteuid() == 0)
+    {
+        if (wasRoot && (::setegid (65534) != 0 || ::seteuid (65534) != 0))
+            std::abort(); // a root test would pass for the wrong reason
+    }
+
+    ~AsOrdinaryUser()
+    {
+        if (wasRoot && (::seteuid (0) != 0 || ::setegid (0) != 0))
+            std::abort();
+    }
+
+    AsOrdinaryUser (const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator= (const AsOrdinaryUser&) = delete;
+
+private:
+    const bool wasRoot;
 };
 
 } // namespace vantrel::test
