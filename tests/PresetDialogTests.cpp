@@ -1,5 +1,6 @@
 // The preset dialogs driven as a user drives them: typed names, buttons, Return and Escape.
 
+#include "SpecialFiles.h"
 #include "TempHome.h"
 #include "UiDriver.h"
 
@@ -10,12 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace vantrel::test;
 
@@ -45,7 +41,6 @@ struct FakePresetStore : PresettableProcessor
         return {};
     }
     bool isCurrentPresetUser() const override { return currentIsUser; }
-    juce::String findNonPresetInTheWay (const juce::String&) const override { return {}; }
     juce::String getLastPresetFailure() const override { return "It failed."; }
 
     bool deleteUserPreset (const juce::String& name) override
@@ -245,12 +240,8 @@ TEST_F (Dialogs, SavingOrRenamingOntoSomethingThatIsNotAPresetIsRefusedNamingIt)
 
     ASSERT_EQ (::mkfifo (pathOf ("Pipe").toRawUTF8(), 0600), 0);
     ASSERT_EQ (::symlink ("/dev/null", pathOf ("Null").toRawUTF8()), 0);
-    const auto socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    const auto socket = bindUnixSocket (pathOf ("Socket"));
     ASSERT_GE (socket, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy (address.sun_path, pathOf ("Socket").toRawUTF8(), sizeof (address.sun_path) - 1);
-    ASSERT_EQ (::bind (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
 
     for (auto* name : { "Pipe", "Socket", "Null" })
     {

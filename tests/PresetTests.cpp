@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "SpecialFiles.h"
 #include "TempHome.h"
 
 #include "presets/PresetManager.h"
@@ -10,9 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -564,12 +563,8 @@ TEST_F (PresetStore, PipesDevicesSocketsAndBrokenLinksAreNeitherListedNorWaitedO
     ASSERT_EQ (::symlink (path ("Nowhere.xml").c_str(), path ("Gone.xml").c_str()), 0);
     ASSERT_EQ (::symlink (path ("Real.xml").c_str(), path ("Alias.xml").c_str()), 0); // a link to a preset is one
 
-    const auto socket = ::socket (AF_UNIX, SOCK_STREAM, 0);
+    const auto socket = vantrel::test::bindUnixSocket (path ("Socket.xml"));
     ASSERT_GE (socket, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::strncpy (address.sun_path, path ("Socket.xml").c_str(), sizeof (address.sun_path) - 1);
-    ASSERT_EQ (::bind (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)), 0);
 
     EXPECT_EQ (store.getUserPresetNames(), juce::StringArray ({ "Alias", "Real" }));
 

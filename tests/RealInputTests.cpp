@@ -108,6 +108,18 @@ struct EditorWindow : ::testing::Test
         pump (150);
     }
 
+    /** Clicks on the desktop beside the window, as a user leaves an open menu. The framework
+        sees such a click only by looking at the button 20 times a second; on a loaded machine
+        a look can miss it, and then the user clicks again. */
+    void clickBesideTheWindow()
+    {
+        for (int attempt = 0; attempt < 3 && menuIsOpen(); ++attempt)
+        {
+            pressAndReleaseAt (window.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+            pumpUntil ([this] { return ! menuIsOpen(); }, 1000);
+        }
+    }
+
     void pressKeys (const juce::String& keys)
     {
         ASSERT_TRUE (xdotool ({ "key", "--delay", "60", keys }));
@@ -216,8 +228,8 @@ TEST_F (EditorWindow, AClosedMenuLeavesNothingOfItselfOnAnIdleEditor)
 
         if (juce::String (howItCloses) == "Load")
             pressKeys ("Return");
-        else // on the desktop beside the window, as a user leaves the menu
-            pressAndReleaseAt (window.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+        else
+            clickBesideTheWindow();
 
         ASSERT_TRUE (pumpUntil ([this] { return ! menuIsOpen(); })) << howItCloses;
         pump (1000); // idle: no audio, nothing of ours moves
@@ -317,7 +329,7 @@ TEST_F (EditorWindow, ShortcutsWorkAfterAMenuOrADialogCloses)
           {
               clickOn (bar().presetButton);
               ASSERT_TRUE (pumpUntil ([this] { return menuIsOpen(); }));
-              pressAndReleaseAt (window.getScreenBounds().getBottomRight() + juce::Point<int> (40, 40));
+              clickBesideTheWindow();
               ASSERT_TRUE (pumpUntil ([this] { return ! menuIsOpen(); }));
           } },
         { "the save dialog closed with Escape",

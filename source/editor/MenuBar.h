@@ -48,11 +48,6 @@ public:
     // The preset dialogs.
     void showSavePresetDialog();
     void saveUserPresetWithOverwritePrompt (const juce::String& name);
-    /** Says that a preset operation failed: what was not done (names shortened as the window
-        needs) and why, in a dialog closed with OK. */
-    void reportFailure (const juce::String& title,
-                        const std::function<juce::String (std::function<juce::String (const juce::String&)>)>& what,
-                        const juce::String& why);
     void showRenamePresetDialog (const juce::String& name);
     void renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName);
     void confirmDeletePreset (const juce::String& name);
@@ -64,6 +59,10 @@ public:
     /** A success message that names presets, shortened as far as the window needs. */
     void showSuccessMessage (const juce::String& title, const std::function<juce::String (NameShortener)>& message);
     void centerDialogInWindow (juce::AlertWindow& window);
+
+    /** Says that a preset operation failed: what was not done (names shortened as the window
+        needs) and why, in a dialog closed with OK. */
+    void reportFailure (const juce::String& title, const std::function<juce::String (NameShortener)>& what, const juce::String& why);
 
     /** The name the save prompt proposes. */
     juce::String defaultPresetName() const;

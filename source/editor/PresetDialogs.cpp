@@ -20,6 +20,18 @@ juce::String renamedMessage (const juce::String& oldName, const juce::String& ne
     return "Preset " + quoted (oldName) + " was renamed to " + quoted (newName) + ".";
 }
 
+/** The first line of a failure's message: "Preset "Kick" could not be saved." */
+std::function<juce::String (MenuBar::NameShortener)> couldNotBe (const juce::String& name, const juce::String& done)
+{
+    return [name, done] (MenuBar::NameShortener show) { return "Preset " + quoted (show (name)) + " could not be " + done + "."; };
+}
+
+std::function<juce::String (MenuBar::NameShortener)> couldNotBeRenamed (const juce::String& oldName, const juce::String& newName)
+{
+    return [oldName, newName] (MenuBar::NameShortener show)
+    { return "Preset " + quoted (show (oldName)) + " could not be renamed to " + quoted (show (newName)) + "."; };
+}
+
 const juce::KeyPress returnKey (juce::KeyPress::returnKey);
 const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
 
@@ -259,23 +271,13 @@ void MenuBar::saveUserPresetWithOverwritePrompt (const juce::String& name)
         if (bar.processor->saveUserPreset (name))
             bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been saved."; });
         else
-            bar.reportFailure (
-                "Preset Not Saved", [&] (NameShortener show) { return "Preset " + quoted (show (name)) + " could not be saved."; },
-                bar.processor->getLastPresetFailure());
+            bar.reportFailure ("Preset Not Saved", couldNotBe (name, "saved"), bar.processor->getLastPresetFailure());
     };
-
-    // Something that is not a preset (a pipe, a socket, a device, a folder) is never replaced,
-    // and no prompt asks about it as if it were a preset.
-    if (const auto inTheWay = processor->findNonPresetInTheWay (name); inTheWay.isNotEmpty())
-    {
-        reportFailure (
-            "Preset Not Saved", [&] (NameShortener show) { return "Preset " + quoted (show (name)) + " could not be saved."; },
-            PresetManager::describeNonPreset (juce::File (inTheWay)));
-        return;
-    }
 
     // Asked whenever a stored preset would be replaced, named as the menu lists it: "Kick!"
     // and "kick" are saved over "Kick", and a name of dropped characters only over "Preset".
+    // Something that is not a preset (a pipe, a socket, a folder) is no preset to ask about:
+    // the save itself refuses it, and says why.
     if (const auto existing = processor->findUserPresetReplacedBy (name); existing.isNotEmpty())
         showOverwritePrompt (existing, save);
     else
@@ -287,71 +289,51 @@ void MenuBar::showRenamePresetDialog (const juce::String& name)
     if (processor == nullptr)
         return;
 
-    showNamePrompt (
-        "Rename Preset", "Enter a new name:", "Rename", name,
-        [name] (MenuBar& bar, const juce::String& newName)
-        {
-            // The old name is the preset's listed name, taken as it is: trimmed, a name that
-            // an earlier version saved with a blank at its end would address another preset.
-            const auto& oldName = name;
+    showNamePrompt ("Rename Preset", "Enter a new name:", "Rename", name,
+                    [name] (MenuBar& bar, const juce::String& newName)
+                    {
+                        // The old name is the preset's listed name, taken as it is: trimmed, a name that
+                        // an earlier version saved with a blank at its end would address another preset.
+                        const auto& oldName = name;
 
-            if (oldName.trim().isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
-                return;
+                        if (oldName.trim().isEmpty() || newName.isEmpty() || oldName.equalsIgnoreCase (newName))
+                            return;
 
-            const auto failed = [&] (const juce::String& why)
-            {
-                bar.reportFailure (
-                    "Preset Not Renamed",
-                    [&] (NameShortener show)
-                    { return "Preset " + quoted (show (oldName)) + " could not be renamed to " + quoted (show (newName)) + "."; },
-                    why);
-            };
+                        const auto existing = bar.processor->findUserPresetReplacedBy (newName);
 
-            if (const auto inTheWay = bar.processor->findNonPresetInTheWay (newName); inTheWay.isNotEmpty())
-            {
-                failed (PresetManager::describeNonPreset (juce::File (inTheWay)));
-                return;
-            }
+                        if (existing == oldName) // the same file under another spelling: nothing to move
+                            return;
 
-            const auto existing = bar.processor->findUserPresetReplacedBy (newName);
-
-            if (existing == oldName) // the same file under another spelling: nothing to move
-                return;
-
-            if (existing.isNotEmpty())
-            {
-                bar.renamePresetWithOverwritePrompt (oldName, newName);
-            }
-            else if (bar.processor->renameUserPreset (oldName, newName))
-            {
-                bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
-            }
-            else
-            {
-                failed (bar.processor->getLastPresetFailure());
-            }
-        });
+                        if (existing.isNotEmpty())
+                        {
+                            bar.renamePresetWithOverwritePrompt (oldName, newName);
+                        }
+                        else if (bar.processor->renameUserPreset (oldName, newName))
+                        {
+                            bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
+                        }
+                        else
+                        {
+                            bar.reportFailure ("Preset Not Renamed", couldNotBeRenamed (oldName, newName),
+                                               bar.processor->getLastPresetFailure());
+                        }
+                    });
 }
 
 void MenuBar::renamePresetWithOverwritePrompt (const juce::String& oldName, const juce::String& newName)
 {
     const auto existing = processor != nullptr ? processor->findUserPresetReplacedBy (newName) : juce::String();
 
-    showOverwritePrompt (
-        existing.isNotEmpty() ? existing : newName,
-        [oldName, newName] (MenuBar& bar)
-        {
-            juce::String why;
+    showOverwritePrompt (existing.isNotEmpty() ? existing : newName,
+                         [oldName, newName] (MenuBar& bar)
+                         {
+                             juce::String why;
 
-            if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName, why))
-                bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
-            else
-                bar.reportFailure (
-                    "Preset Not Renamed",
-                    [&] (NameShortener show)
-                    { return "Preset " + quoted (show (oldName)) + " could not be renamed to " + quoted (show (newName)) + "."; },
-                    why);
-        });
+                             if (vantrel::presetnaming::renameOntoExisting (*bar.processor, oldName, newName, why))
+                                 bar.reportSuccess ([&] (NameShortener show) { return renamedMessage (show (oldName), show (newName)); });
+                             else
+                                 bar.reportFailure ("Preset Not Renamed", couldNotBeRenamed (oldName, newName), why);
+                         });
 }
 
 void MenuBar::confirmDeletePreset (const juce::String& name)
@@ -372,10 +354,7 @@ void MenuBar::confirmDeletePreset (const juce::String& name)
                     if (bar.processor->deleteUserPreset (name))
                         bar.reportSuccess ([&] (NameShortener show) { return "Preset " + quoted (show (name)) + " has been deleted."; });
                     else
-                        bar.reportFailure (
-                            "Preset Not Deleted",
-                            [&] (NameShortener show) { return "Preset " + quoted (show (name)) + " could not be deleted."; },
-                            bar.processor->getLastPresetFailure());
+                        bar.reportFailure ("Preset Not Deleted", couldNotBe (name, "deleted"), bar.processor->getLastPresetFailure());
                 });
 }
 

@@ -19,11 +19,6 @@ public:
         it, would replace: names that differ only in characters a file name drops, or in
         letter case, address one preset. Empty when there is none. */
     virtual juce::String findUserPresetReplacedBy (const juce::String& name) const = 0;
-    /** The full path of what sits where a preset of this name would be saved when that is not
-        a preset (a pipe, a socket, a device, a folder, a link to none of them, a broken link):
-        it is never replaced, so such a save is refused. Empty when the name is free or a
-        preset's. */
-    virtual juce::String findNonPresetInTheWay (const juce::String& name) const = 0;
     /** Why the last save, rename, delete or load of a user preset that failed did so, in plain
         words for the user; empty when nothing is known. */
     virtual juce::String getLastPresetFailure() const = 0;

@@ -53,7 +53,10 @@ public:
     bool deleteUserPreset (const juce::String& name) override;
     bool renameUserPreset (const juce::String& oldName, const juce::String& newName) override;
     juce::String findUserPresetReplacedBy (const juce::String& name) const override;
-    juce::String findNonPresetInTheWay (const juce::String& name) const override;
+    /** The full path of what sits where a preset of this name would be saved when that is not
+        a preset (a pipe, a socket, a device, a folder, a link to none of them, a broken link),
+        which a save or rename refuses; empty when the name is free or a preset's. */
+    juce::String findNonPresetInTheWay (const juce::String& name) const;
     juce::String getLastPresetFailure() const override { return lastPresetFailure; }
     juce::String getCurrentPresetName() const override;
     juce::String getCurrentPresetDisplayName() const override;
