@@ -11,11 +11,12 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-void processDrums (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings)
+void processDrums (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings, int oversampling = 1)
 {
     const auto blockSize = (int) state.range (0);
     VantrelAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.setOversampling (oversampling);
 
     for (auto [id, value] : settings)
         processor.setParamValue (id, value);
@@ -46,8 +47,12 @@ void processDrums (benchmark::State& state, std::initializer_list<std::pair<cons
 void BM_ProcessDefault (benchmark::State& state) { processDrums (state, {}); }
 
 void BM_ProcessBusy (benchmark::State& state) { processDrums (state, { { "focus", 1.0f }, { "punch", 100.0f }, { "clip", 100.0f } }); }
+
+// The second argument is the oversampling factor.
+void BM_ProcessOversampled (benchmark::State& state) { processDrums (state, {}, (int) state.range (1)); }
 }
 
 BENCHMARK (BM_ProcessDefault)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);
 BENCHMARK (BM_ProcessBusy)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);
+BENCHMARK (BM_ProcessOversampled)->Args ({ 512, 1 })->Args ({ 512, 2 })->Args ({ 512, 4 })->Args ({ 512, 8 });
 BENCHMARK_MAIN();

@@ -144,8 +144,15 @@ TEST_F (EditorFixture, ResolutionChoiceReachesThePanelAndOutOfRangeValuesAreIgno
     bar().onResolutionChanged ((MenuBar::ResolutionMode) 7);
     EXPECT_EQ (panel.displayResolution, MenuBar::ResolutionMode::Low);
 
-    EXPECT_EQ (tickedItems (bar().buildSettingsMenu()), juce::StringArray ("Low"));
-    EXPECT_FALSE (bar().settingsButton.isVisible() && bar().settingsButton.getParentComponent() != nullptr);
+    EXPECT_EQ (tickedItems (bar().buildSettingsMenu()),
+               juce::StringArray (juce::String (juce::CharPointer_UTF8 ("1\xc3\x97 (no latency)")), "Low"));
+    EXPECT_TRUE (bar().settingsButton.isVisible() && bar().settingsButton.getParentComponent() == &bar());
+
+    // The same menu sets the processor's oversampling and ticks it.
+    bar().handleSettingsMenuResult (MenuBar::oversamplingItemBase + 3);
+    EXPECT_EQ (processor.getOversampling(), 8);
+    EXPECT_EQ (processor.getLatencySamples(), vantrel::TransientEngine::latencyForOversampling (8));
+    EXPECT_EQ (tickedItems (bar().buildSettingsMenu()), juce::StringArray (juce::String (juce::CharPointer_UTF8 ("8\xc3\x97")), "Low"));
 }
 
 TEST (MenuBarLayout, ButtonsAndMenuSizesFollowTheBarSize)

@@ -103,6 +103,32 @@ TEST_F (Renderer, RendersAFileThroughTheProcessor)
     EXPECT_EQ (reader->bitsPerSample, 24u);
 }
 
+// The latency of the oversampling is taken out: with the power off the file comes back as it
+// went in, sample for sample, and shaped it keeps its length and its place.
+TEST_F (Renderer, OversampledOutputLinesUpWithTheInput)
+{
+    const auto input = writeWav ("in.wav", 2, 9000, 32);
+    auto original = read (input);
+    juce::AudioBuffer<float> dry (2, 9000);
+    original->read (&dry, 0, 9000, 0, true, true);
+
+    for (const char* factor : { "1", "2", "4", "8" })
+    {
+        const auto output = folder.getChildFile (juce::String ("off-") + factor + ".wav");
+        const auto run =
+            render ({ input.getFullPathName(), output.getFullPathName(), "--oversampling", factor, "--set", "power=0", "--quiet" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        auto reader = read (output);
+        ASSERT_NE (reader, nullptr);
+        ASSERT_EQ (reader->lengthInSamples, 9000) << factor;
+        juce::AudioBuffer<float> rendered (2, 9000);
+        reader->read (&rendered, 0, 9000, 0, true, true);
+        EXPECT_TRUE (vantrel::test::bitIdentical (rendered, dry)) << factor;
+    }
+
+    EXPECT_NE (render ({ input.getFullPathName(), folder.getChildFile ("x.wav").getFullPathName(), "--oversampling", "3" }).exitCode, 0);
+}
+
 TEST_F (Renderer, ClampsOutOfRangeValuesWithAWarning)
 {
     const auto input = writeWav ("in.wav", 2, 4410);
@@ -188,7 +214,7 @@ TEST_F (Renderer, TakesEveryFormOfTheCommandLineItAlwaysTook)
     EXPECT_EQ (help.exitCode, 0);
 
     for (auto* option : { "--state", "--preset", "--set", "--bits", "--quiet", "--plot", "--plot-size", "--out-dir", "--format",
-                          "--plot-dir", "--version", "attack", "sensitivity", "output" })
+                          "--plot-dir", "--version", "--oversampling", "attack", "sensitivity", "output" })
         EXPECT_TRUE (help.output.contains (option)) << option << "\n" << help.output;
 
     EXPECT_TRUE (render ({ "in.wav", "--version", "--loudness" }).output.startsWith ("vantrel-render "));

@@ -28,6 +28,8 @@ MenuBar::MenuBar()
 
     addAndMakeVisible (presetButton);
     addAndMakeVisible (saveButton);
+    addAndMakeVisible (settingsButton);
+    settingsButton.setTooltip ("Settings: oversampling");
 
     undoButton.onClick = [this] { undo(); };
     redoButton.onClick = [this] { redo(); };
@@ -62,9 +64,6 @@ MenuBar::MenuBar()
     settingsButton.setWantsKeyboardFocus (false);
 
     refreshEditControls();
-
-    // The settings button stays off the bar: the panel already draws at full detail for a
-    // few per cent of one core, so there is no resolution worth trading away.
 
     startTimer (labelRefreshMs);
 }
@@ -144,8 +143,11 @@ void MenuBar::layoutEditControls (int y, int bh)
     undoButton.setBounds (leftEdge, y, side, bh);
     redoButton.setBounds (leftEdge + side + gap, y, side, bh);
 
-    // Right of the Save button, against the right edge: the A/B toggle and the copy.
-    const auto rightStart = saveButton.getRight() + gap, rightEdge = getWidth() - margin;
+    // The settings button where it fits right of Save; then, up to it (or the edge), the A/B
+    // toggle and the copy.
+    const auto settingsFits = settingsButton.getRight() <= getWidth() && settingsButton.getX() >= saveButton.getRight() + gap;
+    settingsButton.setVisible (settingsFits);
+    const auto rightStart = saveButton.getRight() + gap, rightEdge = settingsFits ? settingsButton.getX() - gap : getWidth() - margin;
     const auto compareWidth = 2 * side;
     const auto compareFits = rightEdge - rightStart >= compareWidth;
     const auto copyFits = rightEdge - rightStart >= compareWidth + gap + side;
@@ -490,6 +492,16 @@ juce::PopupMenu MenuBar::buildSettingsMenu()
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel (&menuLookAndFeel);
+
+    // What the saturation and clip run at; above 1x the host is told of the latency.
+    menu.addSectionHeader ("Oversampling");
+    const auto current = currentOversampling ? currentOversampling() : 1;
+
+    for (int i = 0, factor = 1; factor <= 8; ++i, factor *= 2)
+        menu.addItem (oversamplingItemBase + i,
+                      juce::String (factor) + juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) + (factor == 1 ? " (no latency)" : ""),
+                      true, factor == current);
+
     menu.addSectionHeader ("Display Resolution");
 
     const char* const names[] = { "Auto", "Low", "Medium", "High" };
@@ -510,6 +522,14 @@ void MenuBar::showSettingsMenu()
 
 void MenuBar::handleSettingsMenuResult (int itemId)
 {
+    if (itemId >= oversamplingItemBase && itemId <= oversamplingItemBase + 3)
+    {
+        if (onOversamplingChosen)
+            onOversamplingChosen (1 << (itemId - oversamplingItemBase));
+
+        return;
+    }
+
     if (itemId < resolutionItemBase || itemId > resolutionItemBase + 3)
         return;
 

@@ -40,6 +40,10 @@ public:
     /** What a chosen preset menu item does (0: dismissed). */
     void handlePresetMenuResult (int itemId);
 
+    /** The settings menu's oversampling choice: what is in use, and what to do with a new one. */
+    std::function<int()> currentOversampling;
+    std::function<void (int)> onOversamplingChosen;
+
     void showSettingsMenu();
     juce::PopupMenu::Options settingsMenuOptions();
     juce::PopupMenu buildSettingsMenu();
@@ -123,6 +127,7 @@ public:
     static constexpr int deleteItemBase = 8000;
     static constexpr int lastPresetItemId = 902000;
     static constexpr int resolutionItemBase = 910001;
+    static constexpr int oversamplingItemBase = 910101; // then 2x, 4x, 8x
     /** The first 3000 user presets take their ids from the three blocks above; each one after
         them takes three ids (load, rename, delete) from here on, past every other id. */
     static constexpr int userPresetsPerBlock = 3000;

@@ -12,6 +12,8 @@ VantrelAudioProcessorEditor::VantrelAudioProcessorEditor (VantrelAudioProcessor&
     menuBar.editSession = &p;
     menuBar.refreshPresetButtonText();
     menuBar.refreshEditControls();
+    menuBar.currentOversampling = [&p] { return p.getOversampling(); };
+    menuBar.onOversamplingChosen = [&p] (int factor) { p.setOversampling (factor); };
     menuBar.onResolutionChanged = [this] (MenuBar::ResolutionMode mode)
     {
         if (! juce::isPositiveAndNotGreaterThan ((int) mode, 3))

@@ -10,6 +10,9 @@ namespace
 const juce::Identifier presetNameAttribute { "uiCurrentPresetName" };
 const juce::Identifier presetIsUserAttribute { "uiCurrentPresetIsUser" };
 const juce::Identifier presetModifiedAttribute { "uiCurrentPresetModified" };
+// Only written when it is not 1, so a state at the default is byte for byte what earlier
+// versions wrote, and earlier versions, which ignore it, restore 1.
+const juce::Identifier oversamplingAttribute { "oversampling" };
 
 constexpr juce::uint32 blobMagic = 0x21324356; // "VC2!"
 
@@ -46,6 +49,11 @@ void VantrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     state.setProperty (presetModifiedAttribute, currentPresetModified.load() ? "1" : "0", nullptr);
 
+    if (const auto factor = oversampling.load(); factor != 1)
+        state.setProperty (oversamplingAttribute, factor, nullptr);
+    else
+        state.removeProperty (oversamplingAttribute, nullptr);
+
     destData.reset();
 
     if (auto xml = state.createXml())
@@ -61,10 +69,14 @@ bool VantrelAudioProcessor::restoreState (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return false;
 
-    const auto tree = juce::ValueTree::fromXml (*xml);
+    auto tree = juce::ValueTree::fromXml (*xml);
 
     if (! tree.isValid() || ! vantrel::hasUsableParameterValues (tree))
         return false;
+
+    // The setting lives beside the parameter tree, never in it (so never in a preset file).
+    const auto factor = (int) tree.getProperty (oversamplingAttribute, 1);
+    tree.removeProperty (oversamplingAttribute, nullptr);
 
     const auto name = tree.getProperty (presetNameAttribute, "Presets").toString();
     const bool isUser = tree.getProperty (presetIsUserAttribute, false);
@@ -75,6 +87,7 @@ bool VantrelAudioProcessor::restoreState (const void* data, int sizeInBytes)
     applyingPreset.store (false);
 
     setCurrentPresetInfo (name, isUser, isModified);
+    setOversampling (factor);
 
     // A restored state is the host's change, not an edit of the user's: the edits recorded
     // before it no longer lead anywhere. The history is on the message thread and the host

@@ -138,7 +138,22 @@ vantrel::EngineParameters VantrelAudioProcessor::readParameters() const noexcept
     return p;
 }
 
-void VantrelAudioProcessor::prepareToPlay (double sampleRate, int) { engine.prepare (sampleRate, readParameters()); }
+void VantrelAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.setOversampling (oversampling.load());
+    engine.prepare (sampleRate, readParameters());
+    setLatencySamples (engine.getLatencySamples());
+}
+
+void VantrelAudioProcessor::setOversampling (int factor)
+{
+    const auto f = vantrel::TransientEngine::isOversamplingFactor (factor) ? factor : 1;
+
+    if (oversampling.exchange (f) == f)
+        return;
+
+    setLatencySamples (vantrel::TransientEngine::latencyForOversampling (f));
+}
 
 void VantrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -147,6 +162,7 @@ void VantrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     for (auto c = numInputs; c < buffer.getNumChannels(); ++c)
         buffer.clear (c, 0, buffer.getNumSamples());
 
+    engine.setOversampling (oversampling.load (std::memory_order_relaxed));
     const auto levels = engine.process (buffer.getArrayOfWritePointers(), numInputs, buffer.getNumSamples(), readParameters());
 
     // A meter shows the mean of its two values. On a mono bus the one channel is both, so a

@@ -107,6 +107,13 @@ public:
     vantrel::EngineParameters readParameters() const noexcept;
 
     const vantrel::TransientEngine& getEngine() const noexcept { return engine; }
+
+    /** The oversampling of the waveform-bending stages: 1 (no latency), 2, 4 or 8; anything
+        else counts as 1. It belongs to the instance and its saved state, not to presets.
+        Message thread: the latency the host sees changes at once, the audio at the next block
+        (through a short fade). */
+    void setOversampling (int factor);
+    int getOversampling() const noexcept { return oversampling.load(); }
     const PresetManager& getPresetManager() const noexcept { return presetManager; }
     bool isCurrentPresetModified() const noexcept { return currentPresetModified.load(); }
 
@@ -163,6 +170,7 @@ private:
 
     ParameterPointers params;
     vantrel::TransientEngine engine;
+    std::atomic<int> oversampling { 1 };
 
     PresetManager presetManager;
     juce::String lastPresetFailure; // message thread

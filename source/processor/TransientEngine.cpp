@@ -18,6 +18,17 @@ namespace
     }
 }
 
+namespace detail
+{
+    // The per-sample rows the shaping reads.
+    struct ShapingInputs
+    {
+        const float *attack, *sustain, *punch, *clip, *mix, *outputGain, *power;
+        const float *ks, *kd, *km, *drive, *clipNorm;
+        float detectorGain;
+    };
+}
+
 namespace
 {
     // Where the platform can pick a function version at load time, the vectorised loops are
@@ -80,12 +91,36 @@ namespace
         }
     }
 
-    struct ShapingInputs
+    using detail::ShapingInputs;
+
+    // The transient and body gains, the punch saturation and the soft clip of one sample.
+    inline float shapeSample (float in, float ef, float es, float A, float U, float p, float k, float ks, float kd, float km, float drive,
+                              float clipNorm, float detectorGain) noexcept
     {
-        const float *attack, *sustain, *punch, *clip, *mix, *outputGain, *power;
-        const float *ks, *kd, *km, *drive, *clipNorm;
-        float detectorGain;
-    };
+        const auto t = fastmath::clamp01 ((fastmath::maxf (0.0f, ef - 0.88f * es) / (ef + 0.0001f)) * ks * detectorGain);
+        const auto w = fastmath::clamp01 (1.0f - t * kd);
+
+        const auto ga = fastmath::decibelsToGainAboveFloor (t * A);
+        const auto gb = fastmath::decibelsToGainAboveFloor (w * U);
+
+        const auto xt = t * in;
+        auto y = ga * xt + gb * (in - xt);
+
+        // The drive is at least 1, so tanh (dp) stays far above the 0.001 floor.
+        const auto dp = 1.0f + 3.2f * t * p;
+        y += km * (fastmath::tanhRatio (dp * xt, dp) - xt);
+
+        const auto clipped = y + k * (fastmath::tanh (drive * y) * clipNorm - y);
+        return k > 0.0001f ? clipped : y;
+    }
+
+    // Output gain, dry/wet mix and the power crossfade.
+    inline float blendSample (float in, float y, float G, float W, float On) noexcept
+    {
+        const auto wet = y * G;
+        const auto v = in + W * (wet - in);
+        return in + On * (v - in);
+    }
 
     // Per-sample shaping: no dependency from one sample to the next, so it vectorises.
     VANTREL_VECTOR_CLONES
@@ -108,29 +143,54 @@ namespace
         for (int i = 0; i < n; ++i)
         {
             const auto in = io[i];
-            const auto p = P[i], k = K[i];
-
-            const auto t = fastmath::clamp01 ((fastmath::maxf (0.0f, ef[i] - 0.88f * es[i]) / (ef[i] + 0.0001f)) * ks[i] * detectorGain);
-            const auto w = fastmath::clamp01 (1.0f - t * kd[i]);
-
-            const auto ga = fastmath::decibelsToGainAboveFloor (t * A[i]);
-            const auto gb = fastmath::decibelsToGainAboveFloor (w * U[i]);
-
-            const auto xt = t * in;
-            auto y = ga * xt + gb * (in - xt);
-
-            // The drive is at least 1, so tanh (dp) stays far above the 0.001 floor.
-            const auto dp = 1.0f + 3.2f * t * p;
-            y += km[i] * (fastmath::tanhRatio (dp * xt, dp) - xt);
-
-            const auto clipped = y + k * (fastmath::tanh (drive[i] * y) * clipNorm[i] - y);
-            y = k > 0.0001f ? clipped : y;
-
-            const auto wet = y * G[i];
-            const auto v = in + W[i] * (wet - in);
-            io[i] = in + On[i] * (v - in);
+            const auto y = shapeSample (in, ef[i], es[i], A[i], U[i], P[i], K[i], ks[i], kd[i], km[i], drive[i], clipNorm[i], detectorGain);
+            io[i] = blendSample (in, y, G[i], W[i], On[i]);
         }
     }
+
+    // The same shaping at the oversampled rate, without the output gain, mix and power, which
+    // are linear and applied after the way down.
+    VANTREL_VECTOR_CLONES
+    void shapeWet (const ShapingInputs& s, const float* __restrict ef, const float* __restrict es, float* __restrict io, int n) noexcept
+    {
+        const auto* __restrict A = s.attack;
+        const auto* __restrict U = s.sustain;
+        const auto* __restrict P = s.punch;
+        const auto* __restrict K = s.clip;
+        const auto* __restrict ks = s.ks;
+        const auto* __restrict kd = s.kd;
+        const auto* __restrict km = s.km;
+        const auto* __restrict drive = s.drive;
+        const auto* __restrict clipNorm = s.clipNorm;
+        const auto detectorGain = s.detectorGain;
+
+        for (int i = 0; i < n; ++i)
+            io[i] = shapeSample (io[i], ef[i], es[i], A[i], U[i], P[i], K[i], ks[i], kd[i], km[i], drive[i], clipNorm[i], detectorGain);
+    }
+
+    VANTREL_VECTOR_CLONES
+    void blendChannel (const ShapingInputs& s, const float* __restrict dry, const float* __restrict y, float* __restrict out,
+                       int n) noexcept
+    {
+        const auto* __restrict W = s.mix;
+        const auto* __restrict G = s.outputGain;
+        const auto* __restrict On = s.power;
+
+        for (int i = 0; i < n; ++i)
+            out[i] = blendSample (dry[i], y[i], G[i], W[i], On[i]);
+    }
+
+    // Each value of a host-rate row held for factor samples of the oversampled rate.
+    void holdRow (const float* __restrict row, int n, int factor, float* __restrict out) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < factor; ++j)
+                out[i * factor + j] = row[i];
+    }
+
+    // One step of an envelope follower: towards the input with the attack coefficient when
+    // the input is above it, with the release coefficient otherwise.
+    inline float follow (float e, float a, float attack, float release) noexcept { return a + (e < a ? attack : release) * (e - a); }
 }
 
 const TransientEngine::ModeConstants& TransientEngine::modeConstants (int modeIndex) noexcept
@@ -164,7 +224,7 @@ TransientEngine::TransientEngine()
     // Pass-through filters until prepare() gives them their bands.
     lowPassCoefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     highPassCoefficients = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
-    computeModeCoefficients();
+    switchOversampling (1);
 }
 
 void TransientEngine::computeModeCoefficients() noexcept
@@ -176,6 +236,11 @@ void TransientEngine::computeModeCoefficients() noexcept
                                          envelopeCoefficient (mode.fastRelease, sampleRate),
                                          envelopeCoefficient (mode.slowAttack, sampleRate),
                                          envelopeCoefficient (mode.slowRelease, sampleRate) };
+        const auto highRate = sampleRate * oversampling;
+        highRateCoefficients[(size_t) m] = { envelopeCoefficient (mode.fastAttack, highRate),
+                                             envelopeCoefficient (mode.fastRelease, highRate),
+                                             envelopeCoefficient (mode.slowAttack, highRate),
+                                             envelopeCoefficient (mode.slowRelease, highRate) };
     }
 }
 
@@ -212,7 +277,10 @@ void TransientEngine::prepare (double newSampleRate, const EngineParameters& par
     for (int s = 0; s < numSmoothers; ++s)
         smoothers[(size_t) s].reset (sampleRate, rampSeconds[s]);
 
-    computeModeCoefficients();
+    fadeLength = std::max (1, (int) std::lround (0.01 * sampleRate));
+    switchStage = Switch::none;
+    switchGain = 1.0f;
+    switchOversampling (requestedOversampling);
     jumpToTargets (params);
     heldRows = {};
     factorsHeld = 0;
@@ -279,9 +347,39 @@ BlockLevels TransientEngine::process (float* const* channels, int numChannels, i
 
     float peakIn[2] = {}, peakOut[2] = {};
 
+    // A new factor starts a fade out; once silent, the engine switches at a block boundary and
+    // stays silent until the new latency has filled with input, then fades back in.
+    if (requestedOversampling != oversampling && switchStage == Switch::none)
+    {
+        switchStage = Switch::fadingOut;
+        switchGain = 1.0f;
+    }
+
+    if (switchStage == Switch::filling && requestedOversampling != oversampling)
+    {
+        switchOversampling (requestedOversampling);
+        switchCountdown = getLatencySamples() + fadeLength;
+    }
+
+    const auto switching = switchStage != Switch::none;
+
     for (int offset = 0; offset < numSamples; offset += chunkSize)
-        processChunk (channels, numChannels, offset, std::min (chunkSize, numSamples - offset), g, mode.detectorGain, focusIndex, peakIn,
-                      peakOut);
+    {
+        const auto n = std::min (chunkSize, numSamples - offset);
+
+        if (oversampling == 1)
+            processChunk (channels, numChannels, offset, n, g, mode.detectorGain, focusIndex, peakIn, peakOut);
+        else
+            processChunkOversampled (channels, numChannels, offset, n, modeIndex, mode.detectorGain, focusIndex, peakIn, peakOut);
+    }
+
+    if (switching)
+    {
+        applySwitchFade (channels, numChannels, numSamples);
+
+        for (int c = 0; c < numChannels; ++c)
+            peakOut[c] = peakMagnitude (channels[c], numSamples);
+    }
 
     // The level function rises with the magnitude, so the level of the block's peak
     // is the largest per-sample level.
@@ -294,6 +392,53 @@ BlockLevels TransientEngine::process (float* const* channels, int numChannels, i
     }
 
     return levels;
+}
+
+template <int focusIndex>
+float TransientEngine::detectorSample (int c, float in, const float (&lpc)[5], const float (&hpc)[5]) noexcept
+{
+    if constexpr (focusIndex == 0)
+    {
+        return lowPass[(size_t) c].process (in, lpc);
+    }
+    else if constexpr (focusIndex == 2)
+    {
+        return highPass[(size_t) c].process (in, hpc);
+    }
+    else
+    {
+        const auto low = lowPass[(size_t) c].process (in, lpc);
+        const auto high = highPass[(size_t) c].process (in, hpc);
+        return 0.55f * in + 0.2f * (in - low) + 0.25f * high;
+    }
+}
+
+template <int focusIndex>
+void TransientEngine::runDetectorFilters (float* const* x, int numChannels, int n, float (&peakIn)[2]) noexcept
+{
+    float lpc[5], hpc[5];
+    std::copy_n (lowPassCoefficients->coefficients.begin(), 5, lpc);
+    std::copy_n (highPassCoefficients->coefficients.begin(), 5, hpc);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        limitInput (x[c], n);
+        peakIn[c] = std::max (peakIn[c], peakMagnitude (x[c], n));
+    }
+
+    if (numChannels == 2)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            detectorSignal[0][i] = detectorSample<focusIndex> (0, x[0][i], lpc, hpc);
+            detectorSignal[1][i] = detectorSample<focusIndex> (1, x[1][i], lpc, hpc);
+        }
+    }
+    else if (numChannels == 1)
+    {
+        for (int i = 0; i < n; ++i)
+            detectorSignal[0][i] = detectorSample<focusIndex> (0, x[0][i], lpc, hpc);
+    }
 }
 
 template <int focusIndex>
@@ -313,27 +458,11 @@ void TransientEngine::runDetector (float* const* x, int numChannels, int n, cons
 
     auto step = [&] (int c, float in) noexcept
     {
-        float d;
-
-        if constexpr (focusIndex == 0)
-        {
-            d = lowPass[(size_t) c].process (in, lpc);
-        }
-        else if constexpr (focusIndex == 2)
-        {
-            d = highPass[(size_t) c].process (in, hpc);
-        }
-        else
-        {
-            const auto low = lowPass[(size_t) c].process (in, lpc);
-            const auto high = highPass[(size_t) c].process (in, hpc);
-            d = 0.55f * in + 0.2f * (in - low) + 0.25f * high;
-        }
-
+        const auto d = detectorSample<focusIndex> (c, in, lpc, hpc);
         const auto a = std::abs (d);
         auto& e = envelopes[(size_t) c];
-        e.fast = a + (e.fast < a ? g.fastAttack : g.fastRelease) * (e.fast - a);
-        e.slow = a + (e.slow < a ? g.slowAttack : g.slowRelease) * (e.slow - a);
+        e.fast = follow (e.fast, a, g.fastAttack, g.fastRelease);
+        e.slow = follow (e.slow, a, g.slowAttack, g.slowRelease);
         return e;
     };
 
@@ -374,8 +503,23 @@ void TransientEngine::runDetector (float* const* x, int numChannels, int n, cons
     }
 }
 
-void TransientEngine::processChunk (float* const* channels, int numChannels, int offset, int n, const EnvelopeCoefficients& g,
-                                    float detectorGain, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept
+void TransientEngine::updateSharedFactors (int n) noexcept
+{
+    // Factors that depend on the ramps only, shared by the channels.
+    computeSharedFactors (ramp[sensitivitySmoother], ramp[punchSmoother], ramp[clipSmoother], factors[sensitivityScale], factors[bodyDuck],
+                          factors[saturationMix], factors[clipDrive], factors[clipNormaliser], n);
+    factorsHeld = std::min ({ heldRows[sensitivitySmoother].count, heldRows[punchSmoother].count, heldRows[clipSmoother].count });
+}
+
+detail::ShapingInputs TransientEngine::shapingInputs (float detectorGain) const noexcept
+{
+    return { ramp[attackSmoother], ramp[sustainSmoother],    ramp[punchSmoother], ramp[clipSmoother],
+             ramp[mixSmoother],    ramp[outputGainSmoother], ramp[powerSmoother], factors[sensitivityScale],
+             factors[bodyDuck],    factors[saturationMix],   factors[clipDrive],  factors[clipNormaliser],
+             detectorGain };
+}
+
+bool TransientEngine::fillRamps (int n) noexcept
 {
     bool sharedInputsChanged = factorsHeld < n;
 
@@ -393,6 +537,14 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
         sharedInputsChanged = sharedInputsChanged || s == sensitivitySmoother || s == punchSmoother || s == clipSmoother;
     }
 
+    return sharedInputsChanged;
+}
+
+void TransientEngine::processChunk (float* const* channels, int numChannels, int offset, int n, const EnvelopeCoefficients& g,
+                                    float detectorGain, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept
+{
+    const auto sharedInputsChanged = fillRamps (n);
+
     float* x[maxChannels] = { nullptr, nullptr };
 
     for (int c = 0; c < numChannels; ++c)
@@ -406,18 +558,10 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
     else
         runDetector<1> (x, numChannels, n, g, peakIn);
 
-    // Factors that depend on the ramps only, shared by the channels.
     if (sharedInputsChanged)
-    {
-        computeSharedFactors (ramp[sensitivitySmoother], ramp[punchSmoother], ramp[clipSmoother], factors[sensitivityScale],
-                              factors[bodyDuck], factors[saturationMix], factors[clipDrive], factors[clipNormaliser], n);
-        factorsHeld = std::min ({ heldRows[sensitivitySmoother].count, heldRows[punchSmoother].count, heldRows[clipSmoother].count });
-    }
+        updateSharedFactors (n);
 
-    const ShapingInputs in { ramp[attackSmoother], ramp[sustainSmoother],    ramp[punchSmoother], ramp[clipSmoother],
-                             ramp[mixSmoother],    ramp[outputGainSmoother], ramp[powerSmoother], factors[sensitivityScale],
-                             factors[bodyDuck],    factors[saturationMix],   factors[clipDrive],  factors[clipNormaliser],
-                             detectorGain };
+    const auto in = shapingInputs (detectorGain);
 
     for (int c = 0; c < numChannels; ++c)
     {
@@ -425,6 +569,180 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
         shapeChannel (in, fastEnv[c], slowEnv[c], io, n);
 
         peakOut[c] = std::max (peakOut[c], peakMagnitude (io, n));
+    }
+}
+
+void TransientEngine::processChunkOversampled (float* const* channels, int numChannels, int offset, int n, int modeIndex,
+                                               float detectorGain, int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept
+{
+    if (fillRamps (n))
+        updateSharedFactors (n);
+
+    float* x[maxChannels] = { nullptr, nullptr };
+
+    for (int c = 0; c < numChannels; ++c)
+        x[c] = channels[c] + offset;
+
+    // The detector's filters are linear and run at the host's rate; the rectifier and the
+    // envelope followers are not, so they run on the oversampled detector signal, where their
+    // ripple has room above the audio band instead of folding into it.
+    if (focusIndex == 0)
+        runDetectorFilters<0> (x, numChannels, n, peakIn);
+    else if (focusIndex == 2)
+        runDetectorFilters<2> (x, numChannels, n, peakIn);
+    else
+        runDetectorFilters<1> (x, numChannels, n, peakIn);
+
+    const auto factor = oversampling;
+    const auto high = n * factor;
+    const auto& g = highRateCoefficients[(size_t) modeIndex];
+    auto paddedStart = [this] (int c) { return highInput[c] + maxFactor; };
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        inputUpsamplers[(size_t) c].upsample (x[c], n, paddedStart (c));
+        detectorUpsamplers[(size_t) c].upsample (detectorSignal[c], n, highDetector[c]);
+    }
+
+    if (numChannels == 2)
+    {
+        auto e0 = envelopes[0], e1 = envelopes[1];
+
+        for (int i = 0; i < high; ++i)
+        {
+            const auto a0 = std::abs (highDetector[0][i]), a1 = std::abs (highDetector[1][i]);
+            e0.fast = follow (e0.fast, a0, g.fastAttack, g.fastRelease);
+            e0.slow = follow (e0.slow, a0, g.slowAttack, g.slowRelease);
+            e1.fast = follow (e1.fast, a1, g.fastAttack, g.fastRelease);
+            e1.slow = follow (e1.slow, a1, g.slowAttack, g.slowRelease);
+            highFast[0][i] = e0.fast;
+            highSlow[0][i] = e0.slow;
+            highFast[1][i] = e1.fast;
+            highSlow[1][i] = e1.slow;
+        }
+
+        envelopes[0] = e0;
+        envelopes[1] = e1;
+    }
+    else if (numChannels == 1)
+    {
+        auto e = envelopes[0];
+
+        for (int i = 0; i < high; ++i)
+        {
+            const auto a = std::abs (highDetector[0][i]);
+            e.fast = follow (e.fast, a, g.fastAttack, g.fastRelease);
+            e.slow = follow (e.slow, a, g.slowAttack, g.slowRelease);
+            highFast[0][i] = e.fast;
+            highSlow[0][i] = e.slow;
+        }
+
+        envelopes[0] = e;
+    }
+
+    // The ramps move by a tiny step per host sample; each value holds for its oversampled ones.
+    const int heldRowsAtHighRate[] = { attackSmoother, sustainSmoother, punchSmoother, clipSmoother };
+    const int heldFactorsAtHighRate[] = { sensitivityScale, bodyDuck, saturationMix, clipDrive, clipNormaliser };
+
+    for (auto r : heldRowsAtHighRate)
+        holdRow (ramp[r], n, factor, highRows[r]);
+
+    for (auto f : heldFactorsAtHighRate)
+        holdRow (factors[f], n, factor, highRows[numSmoothers + f]);
+
+    const ShapingInputs highRate { highRows[attackSmoother],
+                                   highRows[sustainSmoother],
+                                   highRows[punchSmoother],
+                                   highRows[clipSmoother],
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   highRows[numSmoothers + sensitivityScale],
+                                   highRows[numSmoothers + bodyDuck],
+                                   highRows[numSmoothers + saturationMix],
+                                   highRows[numSmoothers + clipDrive],
+                                   highRows[numSmoothers + clipNormaliser],
+                                   detectorGain };
+    const auto base = shapingInputs (detectorGain);
+    const auto latency = getLatencySamples();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* wetHigh = paddedStart (c);
+        shapeWet (highRate, highFast[c], highSlow[c], wetHigh, high);
+
+        // Pad the round trip's delay to whole host-rate samples.
+        auto* padded = wetHigh - highRatePadding;
+        std::copy_n (padHistory[c], highRatePadding, padded);
+        std::copy_n (wetHigh + high - highRatePadding, highRatePadding, padHistory[c]);
+        downsamplers[(size_t) c].downsample (padded, n, wet[c]);
+
+        // The dry signal, delayed as much as the wet one.
+        auto* line = dryLine[c];
+        std::copy_n (x[c], n, line + latency);
+        blendChannel (base, line, wet[c], x[c], n);
+        std::copy (line + n, line + n + latency, line);
+
+        peakOut[c] = std::max (peakOut[c], peakMagnitude (x[c], n));
+    }
+}
+
+int TransientEngine::latencyForOversampling (int factor) noexcept
+{
+    if (! isOversamplingFactor (factor) || factor == 1)
+        return 0;
+
+    const auto highRateDelay = Oversampler::roundTripDelayAtHighRate (factor);
+    return (highRateDelay + factor - 1) / factor;
+}
+
+void TransientEngine::setOversampling (int factor) noexcept { requestedOversampling = isOversamplingFactor (factor) ? factor : 1; }
+
+void TransientEngine::switchOversampling (int factor) noexcept
+{
+    oversampling = factor;
+    highRatePadding = latencyForOversampling (factor) * factor - Oversampler::roundTripDelayAtHighRate (factor);
+
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        inputUpsamplers[(size_t) c].setFactor (factor);
+        detectorUpsamplers[(size_t) c].setFactor (factor);
+        downsamplers[(size_t) c].setFactor (factor);
+        std::fill (std::begin (padHistory[c]), std::end (padHistory[c]), 0.0f);
+        std::fill (std::begin (dryLine[c]), std::end (dryLine[c]), 0.0f);
+    }
+
+    computeModeCoefficients();
+}
+
+void TransientEngine::applySwitchFade (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (switchStage == Switch::fadingOut)
+        {
+            switchGain = std::max (0.0f, switchGain - 1.0f / (float) fadeLength);
+
+            if (switchGain <= 0.0f)
+                switchStage = Switch::filling; // the switch itself waits for the next block
+        }
+        else if (switchStage == Switch::filling)
+        {
+            switchGain = 0.0f;
+
+            if (oversampling == requestedOversampling && --switchCountdown <= 0)
+                switchStage = Switch::fadingIn;
+        }
+        else if (switchStage == Switch::fadingIn)
+        {
+            switchGain = std::min (1.0f, switchGain + 1.0f / (float) fadeLength);
+
+            if (switchGain >= 1.0f)
+                switchStage = Switch::none;
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+            channels[c][i] *= switchGain;
     }
 }
 

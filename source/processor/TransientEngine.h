@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinearSmoother.h"
+#include "Oversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -8,6 +9,11 @@
 
 namespace vantrel
 {
+
+namespace detail
+{
+    struct ShapingInputs;
+}
 
 /** Plain parameter values as the host sees them, read once per block. */
 struct EngineParameters
@@ -89,8 +95,24 @@ public:
         Audio never comes anywhere near it (it is some 600 dB above full scale). */
     static constexpr float maximumInputMagnitude = 1.0e30f;
 
-    /** Sets the filters for the sample rate, clears every state and jumps the ramps to the given values. */
+    /** Sets the filters for the sample rate, clears every state and jumps the ramps to the
+        given values. A requested oversampling factor takes effect at once. */
     void prepare (double sampleRate, const EngineParameters& params);
+
+    /** How many times the host's rate the waveform-bending part runs at: 1 (everything at the
+        host's rate, no latency), 2, 4 or 8. Anything else counts as 1. */
+    static bool isOversamplingFactor (int factor) noexcept { return Oversampler::isFactor (factor); }
+
+    /** Samples by which the output lags the input at a factor, the same at every rate. */
+    static int latencyForOversampling (int factor) noexcept;
+
+    /** Asks for a factor. Called on the audio thread between blocks; while audio runs the
+        output fades out, the engine switches, waits out the new latency and fades back in, so
+        the change never clicks. */
+    void setOversampling (int factor) noexcept;
+    /** The factor in use now (during a switch, the one switched to once silent). */
+    int getOversampling() const noexcept { return oversampling; }
+    int getLatencySamples() const noexcept { return latencyForOversampling (oversampling); }
 
     /** Shapes numSamples samples of numChannels (1 or 2) channels in place. */
     BlockLevels process (float* const* channels, int numChannels, int numSamples, const EngineParameters& params) noexcept;
@@ -106,6 +128,10 @@ private:
     // Work is done in chunks of at most this many samples, so that any host block size
     // runs on fixed member buffers; results do not depend on where chunks start.
     static constexpr int chunkSize = 128;
+    static constexpr int maxFactor = Oversampler::maxFactor;
+    static constexpr int highRateChunk = chunkSize * maxFactor;
+    static constexpr int maxLatency = 64;
+    static_assert (chunkSize <= Oversampler::maxBlock);
 
     struct Envelope
     {
@@ -152,8 +178,48 @@ private:
 
     void processChunk (float* const* channels, int numChannels, int offset, int n, const EnvelopeCoefficients& g, float detectorGain,
                        int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept;
+    bool fillRamps (int n) noexcept;
+    void updateSharedFactors (int n) noexcept;
+    detail::ShapingInputs shapingInputs (float detectorGain) const noexcept;
+    template <int focusIndex>
+    float detectorSample (int channel, float in, const float (&lpc)[5], const float (&hpc)[5]) noexcept;
+    template <int focusIndex>
+    void runDetectorFilters (float* const* x, int numChannels, int n, float (&peakIn)[2]) noexcept;
+    void processChunkOversampled (float* const* channels, int numChannels, int offset, int n, int modeIndex, float detectorGain,
+                                  int focusIndex, float (&peakIn)[2], float (&peakOut)[2]) noexcept;
+    void switchOversampling (int factor) noexcept;
+    void applySwitchFade (float* const* channels, int numChannels, int numSamples) noexcept;
 
     double sampleRate = defaultSampleRate;
+
+    int oversampling = 1, requestedOversampling = 1;
+    // A switch of factor in progress: fading out, waiting for the new latency to fill, fading in.
+    enum class Switch
+    {
+        none,
+        fadingOut,
+        filling,
+        fadingIn
+    };
+    Switch switchStage = Switch::none;
+    int switchCountdown = 0, fadeLength = 1;
+    float switchGain = 1.0f;
+    // The envelope followers' coefficients at the oversampled rate.
+    std::array<EnvelopeCoefficients, 3> highRateCoefficients {};
+    std::array<Oversampler, maxChannels> inputUpsamplers, detectorUpsamplers, downsamplers;
+    // The wet signal is delayed by up to factor - 1 samples of the high rate before it is
+    // downsampled, so that the whole delay is a whole number of host-rate samples.
+    int highRatePadding = 0;
+    alignas (16) float padHistory[maxChannels][maxFactor] {};
+    // The dry input, delayed by the latency for the mix and the power switch.
+    alignas (16) float dryLine[maxChannels][maxLatency + chunkSize] {};
+    alignas (16) float detectorSignal[maxChannels][chunkSize] {};
+    alignas (16) float highInput[maxChannels][highRateChunk + maxFactor] {};
+    alignas (16) float highDetector[maxChannels][highRateChunk] {};
+    alignas (16) float highFast[maxChannels][highRateChunk] {};
+    alignas (16) float highSlow[maxChannels][highRateChunk] {};
+    alignas (16) float highRows[numSmoothers + numFactors][highRateChunk] {};
+    alignas (16) float wet[maxChannels][chunkSize] {};
 
     // Worked out when the sample rate is set, so a block pays for no exp() or pow() unless
     // the output level moved.

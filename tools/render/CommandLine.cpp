@@ -19,6 +19,7 @@ namespace
         std::vector<std::string> inputs, settings;
         std::string preset, state, plot, plotDir, plotSize, outDir, format = "wav";
         std::string bits; // one of the listed depths, so a wrong one is named with the choices
+        std::string oversampling;
         bool quiet = false;
     };
 
@@ -67,6 +68,11 @@ namespace
         app->add_option ("--bits", a.bits, "Integer or 32-bit float samples (WAV: default 32 float; AIFF, FLAC: 16 or 24, default 24)")
             ->type_name ("16|24|32")
             ->check (CLI::IsMember ({ "16", "24", "32" }).description (""));
+        app->add_option ("--oversampling", a.oversampling,
+                         "Run the punch and clip stages at 1, 2, 4 or 8 times the file's rate (default: what --state says, else 1); "
+                         "the output stays in line with the input at every setting")
+            ->type_name ("1|2|4|8")
+            ->check (CLI::IsMember ({ "1", "2", "4", "8" }).description (""));
         app->add_flag ("--quiet", a.quiet, "No progress bar and no summary");
         // Relations between options (needs, excludes) are said in the descriptions, where they read
         // better than in the option column: option_text keeps that column to the value's name.
@@ -168,6 +174,7 @@ CommandLine parseCommandLine (const juce::StringArray& args, Options& options, j
     options.preset = juce::String::fromUTF8 (a.preset.c_str());
     options.stateFile = file (a.state);
     options.bitsPerSample = juce::String (a.bits).getIntValue();
+    options.oversampling = juce::String (a.oversampling).getIntValue();
     options.quiet = a.quiet;
     options.plotFile = file (a.plot);
     options.plotDir = file (a.plotDir);

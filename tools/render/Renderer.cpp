@@ -401,6 +401,9 @@ bool render (const Options& options, Summary& summary, juce::String& error, cons
     for (const auto& s : options.settings)
         processor.setParamValue (s.id, s.value);
 
+    if (options.oversampling != 0)
+        processor.setOversampling (options.oversampling);
+
     const auto blockSize = juce::jmax (1, options.blockSize);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
@@ -445,7 +448,13 @@ bool render (const Options& options, Summary& summary, juce::String& error, cons
     float peakIn = 0.0f, peakOut = 0.0f;
     summary.samplesOverFullScale = 0;
 
-    for (juce::int64 position = 0; position < length; position += blockSize)
+    // The output lags the input by the latency of the oversampling: the render runs that much
+    // past the end of the input (on silence) and leaves out the first samples it writes, so the
+    // file it writes lines up with its input sample for sample.
+    const auto latency = (juce::int64) processor.getLatencySamples();
+    auto toSkip = latency;
+
+    for (juce::int64 position = 0; position < length + latency; position += blockSize)
     {
         if (cancel != nullptr && cancel->load())
         {
@@ -453,10 +462,12 @@ bool render (const Options& options, Summary& summary, juce::String& error, cons
             return false;
         }
 
-        const auto n = (int) juce::jmin ((juce::int64) blockSize, length - position);
+        const auto n = (int) juce::jmin ((juce::int64) blockSize, length + latency - position);
+        const auto fromFile = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, length - position);
         buffer.setSize (numChannels, n, false, false, true);
+        buffer.clear();
 
-        if (! reader->read (&buffer, 0, n, position, true, numChannels > 1))
+        if (fromFile > 0 && ! reader->read (&buffer, 0, fromFile, position, true, numChannels > 1))
         {
             error = "cannot read " + input.getFullPathName() + " past sample " + juce::String (position);
             return false;
@@ -469,23 +480,32 @@ bool render (const Options& options, Summary& summary, juce::String& error, cons
                 dry.copyFrom (c, 0, buffer, c, 0, n);
 
         processor.processBlock (buffer, midi);
-        peakOut = juce::jmax (peakOut, peakMagnitude (buffer, n));
+
+        const auto skip = (int) juce::jmin (toSkip, (juce::int64) n);
+        toSkip -= skip;
+        const auto kept = n - skip;
+
+        if (kept == 0)
+            continue;
+
+        juce::AudioBuffer<float> out (buffer.getArrayOfWritePointers(), numChannels, skip, kept);
+        peakOut = juce::jmax (peakOut, peakMagnitude (out, kept));
 
         if (plotting)
-            envelopes.add (dry.getArrayOfReadPointers(), buffer.getArrayOfReadPointers(), numChannels, n);
+            envelopes.add (dry.getArrayOfReadPointers(), out.getArrayOfReadPointers(), numChannels, kept);
 
         for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < n; ++i)
-                summary.samplesOverFullScale += std::abs (buffer.getSample (c, i)) > 1.0f ? 1 : 0;
+            for (int i = 0; i < kept; ++i)
+                summary.samplesOverFullScale += std::abs (out.getSample (c, i)) > 1.0f ? 1 : 0;
 
-        if (! writer->writeFromAudioSampleBuffer (buffer, 0, n))
+        if (! writer->writeFromAudioSampleBuffer (out, 0, kept))
         {
             error = "cannot write " + output.getFullPathName() + " (disk full?)";
             return false;
         }
 
         if (progress)
-            progress ((double) (position + n) / (double) length);
+            progress ((double) juce::jmin (length, position + n) / (double) length);
     }
 
     processor.releaseResources();

@@ -25,6 +25,7 @@ struct Options
     juce::File stateFile; // a saved state blob, restored before the preset
     int bitsPerSample = 0; // 16, 24 (integer) or 32 (float, WAV only); 0: the format's default
     int blockSize = 512;
+    int oversampling = 0; // 1, 2, 4 or 8; 0: what the state says, else 1
     bool quiet = false;
 
     // A picture of what the render did (PNG), and its size.
