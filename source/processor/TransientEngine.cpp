@@ -648,7 +648,7 @@ void TransientEngine::processChunkOversampled (float* const* channels, int numCh
         holdRow (ramp[r], n, factor, highRows[r]);
 
     for (auto f : heldFactorsAtHighRate)
-        holdRow (factors[f], n, factor, highRows[numSmoothers + f]);
+        holdRow (factors[f], n, factor, highRows[(int) numSmoothers + f]);
 
     const ShapingInputs highRate { highRows[attackSmoother],
                                    highRows[sustainSmoother],
@@ -657,11 +657,11 @@ void TransientEngine::processChunkOversampled (float* const* channels, int numCh
                                    nullptr,
                                    nullptr,
                                    nullptr,
-                                   highRows[numSmoothers + sensitivityScale],
-                                   highRows[numSmoothers + bodyDuck],
-                                   highRows[numSmoothers + saturationMix],
-                                   highRows[numSmoothers + clipDrive],
-                                   highRows[numSmoothers + clipNormaliser],
+                                   highRows[(int) numSmoothers + sensitivityScale],
+                                   highRows[(int) numSmoothers + bodyDuck],
+                                   highRows[(int) numSmoothers + saturationMix],
+                                   highRows[(int) numSmoothers + clipDrive],
+                                   highRows[(int) numSmoothers + clipNormaliser],
                                    detectorGain };
     const auto base = shapingInputs (detectorGain);
     const auto latency = getLatencySamples();

@@ -218,7 +218,7 @@ private:
     alignas (16) float highDetector[maxChannels][highRateChunk] {};
     alignas (16) float highFast[maxChannels][highRateChunk] {};
     alignas (16) float highSlow[maxChannels][highRateChunk] {};
-    alignas (16) float highRows[numSmoothers + numFactors][highRateChunk] {};
+    alignas (16) float highRows[(int) numSmoothers + (int) numFactors][highRateChunk] {};
     alignas (16) float wet[maxChannels][chunkSize] {};
 
     // Worked out when the sample rate is set, so a block pays for no exp() or pow() unless
