@@ -664,8 +664,6 @@ void TransientEngine::processChunkOversampled (float* const* channels, int numCh
                                    highRows[(int) numSmoothers + clipNormaliser],
                                    detectorGain };
     const auto base = shapingInputs (detectorGain);
-    const auto latency = getLatencySamples();
-
     for (int c = 0; c < numChannels; ++c)
     {
         auto* wetHigh = paddedStart (c);
@@ -701,7 +699,8 @@ void TransientEngine::setOversampling (int factor) noexcept { requestedOversampl
 void TransientEngine::switchOversampling (int factor) noexcept
 {
     oversampling = factor;
-    highRatePadding = latencyForOversampling (factor) * factor - Oversampler::roundTripDelayAtHighRate (factor);
+    latency = latencyForOversampling (factor);
+    highRatePadding = latency * factor - Oversampler::roundTripDelayAtHighRate (factor);
 
     for (int c = 0; c < maxChannels; ++c)
     {

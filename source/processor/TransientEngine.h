@@ -112,7 +112,7 @@ public:
     void setOversampling (int factor) noexcept;
     /** The factor in use now (during a switch, the one switched to once silent). */
     int getOversampling() const noexcept { return oversampling; }
-    int getLatencySamples() const noexcept { return latencyForOversampling (oversampling); }
+    int getLatencySamples() const noexcept { return latency; }
 
     /** Shapes numSamples samples of numChannels (1 or 2) channels in place. */
     BlockLevels process (float* const* channels, int numChannels, int numSamples, const EngineParameters& params) noexcept;
@@ -193,6 +193,7 @@ private:
     double sampleRate = defaultSampleRate;
 
     int oversampling = 1, requestedOversampling = 1;
+    int latency = 0; // of the factor in use, worked out when it is switched to
     // A switch of factor in progress: fading out, waiting for the new latency to fill, fading in.
     enum class Switch
     {
