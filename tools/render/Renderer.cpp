@@ -465,7 +465,9 @@ bool render (const Options& options, Summary& summary, juce::String& error, cons
         const auto n = (int) juce::jmin ((juce::int64) blockSize, length + latency - position);
         const auto fromFile = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n, length - position);
         buffer.setSize (numChannels, n, false, false, true);
-        buffer.clear();
+
+        if (fromFile < n)
+            buffer.clear (fromFile, n - fromFile);
 
         if (fromFile > 0 && ! reader->read (&buffer, 0, fromFile, position, true, numChannels > 1))
         {
