@@ -11,12 +11,14 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-void processDrums (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings, int oversampling = 1)
+void processDrums (benchmark::State& state, std::initializer_list<std::pair<const char*, float>> settings, int oversampling = 1,
+                   bool liveFeed = true)
 {
     const auto blockSize = (int) state.range (0);
     VantrelAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.setOversampling (oversampling);
+    processor.setLiveFeedEnabled (liveFeed);
 
     for (auto [id, value] : settings)
         processor.setParamValue (id, value);
@@ -50,9 +52,13 @@ void BM_ProcessBusy (benchmark::State& state) { processDrums (state, { { "focus"
 
 // The second argument is the oversampling factor.
 void BM_ProcessOversampled (benchmark::State& state) { processDrums (state, {}, (int) state.range (1)); }
+
+// The same with the live view's slices written (1, as always in the plug-in) or not (0).
+void BM_ProcessLiveFeed (benchmark::State& state) { processDrums (state, {}, 1, state.range (1) != 0); }
 }
 
 BENCHMARK (BM_ProcessDefault)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);
 BENCHMARK (BM_ProcessBusy)->Arg (16)->Arg (64)->Arg (512)->Arg (4096);
+BENCHMARK (BM_ProcessLiveFeed)->Args ({ 512, 0 })->Args ({ 512, 1 });
 BENCHMARK (BM_ProcessOversampled)->Args ({ 512, 1 })->Args ({ 512, 2 })->Args ({ 512, 4 })->Args ({ 512, 8 });
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 #include "Oversampler.h"
+#include "VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,15 +42,9 @@ namespace
         return d;
     }
 
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(VANTREL_NO_TARGET_CLONES)
-#define VANTREL_FIR_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-#define VANTREL_FIR_CLONES
-#endif
-
     // out[i] = scale * sum of the taps' gains times src[i - delay], for i < n rounded up to a
     // whole lane block: eight outputs stay in registers while the taps go by.
-    VANTREL_FIR_CLONES
+    VANTREL_VECTOR_CLONES
     void convolve (const HalfRateKernel::Tap* taps, int count, const float* src, float scale, float* __restrict out, int n) noexcept
     {
         for (int i = 0; i < n; i += RateDoubler::lanes)

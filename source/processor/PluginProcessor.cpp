@@ -40,6 +40,7 @@ VantrelAudioProcessor::VantrelAudioProcessor()
     for (auto* id : vantrel::ids::all)
         parameterState.addParameterListener (id, this);
 
+    engine.setLiveFeed (&liveRing);
     settleParameterValues();
 
     for (auto* id : vantrel::ids::all)
@@ -173,6 +174,8 @@ void VantrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     vantrel::meter::publish (inputLevelRight, levels.input[right]);
     vantrel::meter::publish (outputLevelRight, levels.output[right]);
 }
+
+void VantrelAudioProcessor::setLiveFeedEnabled (bool enabled) { engine.setLiveFeed (enabled ? &liveRing : nullptr); }
 
 void VantrelAudioProcessor::parameterChanged (const juce::String&, float)
 {

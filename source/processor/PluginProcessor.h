@@ -117,6 +117,17 @@ public:
     const PresetManager& getPresetManager() const noexcept { return presetManager; }
     bool isCurrentPresetModified() const noexcept { return currentPresetModified.load(); }
 
+    /** What the engine did to the audio, slice by slice, for live views: written by the audio
+        thread whether or not an editor reads it. */
+    const vantrel::LiveRing& getLiveRing() const noexcept { return liveRing; }
+    /** Stops or restarts the writing of the live view's slices (to measure what it costs).
+        Only while no audio is processed. */
+    void setLiveFeedEnabled (bool enabled);
+
+    /** Which view the response display shows; kept while the instance lives, not saved. */
+    std::atomic<bool> liveViewShown { false };
+    std::atomic<int> liveViewSeconds { 2 };
+
     juce::AudioProcessorValueTreeState parameterState;
 
     // Meter feed: written by the audio thread once per block, read by the editor.
@@ -169,6 +180,7 @@ private:
     bool hasUnseenStateRestore() const noexcept;
 
     ParameterPointers params;
+    vantrel::LiveRing liveRing;
     vantrel::TransientEngine engine;
     std::atomic<int> oversampling { 1 };
 

@@ -1,4 +1,7 @@
 #include "TransientEngine.h"
+#include "BlockPeaks.h"
+#include "SplitGains.h"
+#include "VectorClones.h"
 #include "FastMath.h"
 #include "ExactCompare.h"
 #include "MeterLevels.h"
@@ -31,15 +34,6 @@ namespace detail
 
 namespace
 {
-    // Where the platform can pick a function version at load time, the vectorised loops are
-    // also built for AVX2. Contraction into FMA stays off (ISO mode), so both versions give
-    // the same bits.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__linux__) && ! defined(VANTREL_NO_TARGET_CLONES)
-#define VANTREL_VECTOR_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-#define VANTREL_VECTOR_CLONES
-#endif
-
     VANTREL_VECTOR_CLONES
     void computeSharedFactors (const float* __restrict S, const float* __restrict P, const float* __restrict K, float* __restrict ks,
                                float* __restrict kd, float* __restrict km, float* __restrict drive, float* __restrict clipNorm,
@@ -53,28 +47,6 @@ namespace
             drive[i] = 1.0f + 4.0f * K[i];
             clipNorm[i] = 1.0f / fastmath::maxf (fastmath::tanh (drive[i]), 0.001f);
         }
-    }
-
-    // The largest magnitude in a block, with eight running maxima that the compiler keeps in
-    // one vector register; cheaper than a general minimum-and-maximum for short blocks.
-    float peakMagnitude (const float* x, int n) noexcept
-    {
-        float lanes[8] = {};
-        int i = 0;
-
-        for (; i + 8 <= n; i += 8)
-            for (int l = 0; l < 8; ++l)
-                lanes[l] = std::max (lanes[l], std::abs (x[i + l]));
-
-        auto peak = 0.0f;
-
-        for (; i < n; ++i)
-            peak = std::max (peak, std::abs (x[i]));
-
-        for (auto lane : lanes)
-            peak = std::max (peak, lane);
-
-        return peak;
     }
 
     // Branch-free, so it vectorises: it runs over every input sample.
@@ -93,15 +65,28 @@ namespace
 
     using detail::ShapingInputs;
 
-    // The transient and body gains, the punch saturation and the soft clip of one sample.
-    inline float shapeSample (float in, float ef, float es, float A, float U, float p, float k, float ks, float kd, float km, float drive,
-                              float clipNorm, float detectorGain) noexcept
+    // The larger magnitude of the channels, sample by sample.
+    VANTREL_VECTOR_CLONES
+    void louderMagnitude (const float* const* x, int numChannels, int n, float* __restrict out) noexcept
     {
-        const auto t = fastmath::clamp01 ((fastmath::maxf (0.0f, ef - 0.88f * es) / (ef + 0.0001f)) * ks * detectorGain);
-        const auto w = fastmath::clamp01 (1.0f - t * kd);
+        const auto* __restrict a = x[0];
+        const auto* __restrict b = x[numChannels > 1 ? 1 : 0];
 
-        const auto ga = fastmath::decibelsToGainAboveFloor (t * A);
-        const auto gb = fastmath::decibelsToGainAboveFloor (w * U);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto ma = std::abs (a[i]), mb = std::abs (b[i]);
+            out[i] = ma > mb ? ma : mb;
+        }
+    }
+
+    // The transient and body gains, the punch saturation and the soft clip of one sample.
+    // Also gives the transient amount t, from which the live view works out the gain.
+    inline float shapeSample (float in, float ef, float es, float A, float U, float p, float k, float ks, float kd, float km, float drive,
+                              float clipNorm, float detectorGain, float& t) noexcept
+    {
+        t = fastmath::clamp01 ((fastmath::maxf (0.0f, ef - 0.88f * es) / (ef + 0.0001f)) * ks * detectorGain);
+        const auto gains = SplitGains::at (t, A, U, kd);
+        const auto ga = gains.transient, gb = gains.body;
 
         const auto xt = t * in;
         auto y = ga * xt + gb * (in - xt);
@@ -122,9 +107,12 @@ namespace
         return in + On * (v - in);
     }
 
-    // Per-sample shaping: no dependency from one sample to the next, so it vectorises.
+    // Per-sample shaping: no dependency from one sample to the next, so it vectorises. With
+    // a transient row, it also records each sample's transient amount (storing it costs far
+    // less than working out the gain here).
     VANTREL_VECTOR_CLONES
-    void shapeChannel (const ShapingInputs& s, const float* __restrict ef, const float* __restrict es, float* __restrict io, int n) noexcept
+    void shapeChannel (const ShapingInputs& s, const float* __restrict ef, const float* __restrict es, float* __restrict io,
+                       float* __restrict transientOut, int n) noexcept
     {
         const auto* __restrict A = s.attack;
         const auto* __restrict U = s.sustain;
@@ -140,18 +128,36 @@ namespace
         const auto* __restrict clipNorm = s.clipNorm;
         const auto detectorGain = s.detectorGain;
 
-        for (int i = 0; i < n; ++i)
+        float t;
+
+        if (transientOut == nullptr)
         {
-            const auto in = io[i];
-            const auto y = shapeSample (in, ef[i], es[i], A[i], U[i], P[i], K[i], ks[i], kd[i], km[i], drive[i], clipNorm[i], detectorGain);
-            io[i] = blendSample (in, y, G[i], W[i], On[i]);
+            for (int i = 0; i < n; ++i)
+            {
+                const auto in = io[i];
+                const auto y =
+                    shapeSample (in, ef[i], es[i], A[i], U[i], P[i], K[i], ks[i], kd[i], km[i], drive[i], clipNorm[i], detectorGain, t);
+                io[i] = blendSample (in, y, G[i], W[i], On[i]);
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto in = io[i];
+                const auto y =
+                    shapeSample (in, ef[i], es[i], A[i], U[i], P[i], K[i], ks[i], kd[i], km[i], drive[i], clipNorm[i], detectorGain, t);
+                io[i] = blendSample (in, y, G[i], W[i], On[i]);
+                transientOut[i] = t;
+            }
         }
     }
 
     // The same shaping at the oversampled rate, without the output gain, mix and power, which
     // are linear and applied after the way down.
     VANTREL_VECTOR_CLONES
-    void shapeWet (const ShapingInputs& s, const float* __restrict ef, const float* __restrict es, float* __restrict io, int n) noexcept
+    void shapeWet (const ShapingInputs& s, const float* __restrict ef, const float* __restrict es, float* __restrict io,
+                   float* __restrict transientOut, int n) noexcept
     {
         const auto* __restrict A = s.attack;
         const auto* __restrict U = s.sustain;
@@ -165,7 +171,8 @@ namespace
         const auto detectorGain = s.detectorGain;
 
         for (int i = 0; i < n; ++i)
-            io[i] = shapeSample (io[i], ef[i], es[i], A[i], U[i], P[i], K[i], ks[i], kd[i], km[i], drive[i], clipNorm[i], detectorGain);
+            io[i] = shapeSample (io[i], ef[i], es[i], A[i], U[i], P[i], K[i], ks[i], kd[i], km[i], drive[i], clipNorm[i], detectorGain,
+                                 transientOut[i]);
     }
 
     VANTREL_VECTOR_CLONES
@@ -278,6 +285,7 @@ void TransientEngine::prepare (double newSampleRate, const EngineParameters& par
         smoothers[(size_t) s].reset (sampleRate, rampSeconds[s]);
 
     fadeLength = std::max (1, (int) std::lround (0.01 * sampleRate));
+    liveSummariser.prepare (sampleRate);
     switchStage = Switch::none;
     switchGain = 1.0f;
     switchOversampling (requestedOversampling);
@@ -563,13 +571,31 @@ void TransientEngine::processChunk (float* const* channels, int numChannels, int
 
     const auto in = shapingInputs (detectorGain);
 
+    const auto live = liveRing != nullptr;
+
+    if (live)
+        louderMagnitude (x, numChannels, n, liveInput);
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto* io = x[c];
-        shapeChannel (in, fastEnv[c], slowEnv[c], io, n);
+        shapeChannel (in, fastEnv[c], slowEnv[c], io, live ? liveTransient[c] : nullptr, n);
 
         peakOut[c] = std::max (peakOut[c], peakMagnitude (io, n));
     }
+
+    if (live)
+        sendLiveSummary (x, numChannels, n);
+}
+
+void TransientEngine::sendLiveSummary (float* const* output, int numChannels, int n) noexcept
+{
+    const float* transient[maxChannels] = { liveTransient[0], liveTransient[1] };
+    // The settings barely move within a chunk, so its last values stand for it.
+    const auto last = n - 1;
+    const GainLaw law { ramp[attackSmoother][last],   ramp[sustainSmoother][last], factors[bodyDuck][last],
+                        factors[saturationMix][last], ramp[punchSmoother][last],   ramp[mixSmoother][last] * ramp[powerSmoother][last] };
+    liveSummariser.add (liveInput, output, transient, numChannels, n, law, *liveRing);
 }
 
 void TransientEngine::processChunkOversampled (float* const* channels, int numChannels, int offset, int n, int modeIndex,
@@ -664,10 +690,13 @@ void TransientEngine::processChunkOversampled (float* const* channels, int numCh
                                    highRows[(int) numSmoothers + clipNormaliser],
                                    detectorGain };
     const auto base = shapingInputs (detectorGain);
+    const auto live = liveRing != nullptr;
+    const float* delayedInput[maxChannels] = { dryLine[0], dryLine[1] };
+
     for (int c = 0; c < numChannels; ++c)
     {
         auto* wetHigh = paddedStart (c);
-        shapeWet (highRate, highFast[c], highSlow[c], wetHigh, high);
+        shapeWet (highRate, highFast[c], highSlow[c], wetHigh, highTransient[c], high);
 
         // Pad the round trip's delay to whole host-rate samples.
         auto* padded = wetHigh - highRatePadding;
@@ -678,11 +707,33 @@ void TransientEngine::processChunkOversampled (float* const* channels, int numCh
         // The dry signal, delayed as much as the wet one.
         auto* line = dryLine[c];
         std::copy_n (x[c], n, line + latency);
+
+        if (live)
+        {
+            // The view shows the input and the transient amount when their output leaves.
+            auto* delayed = transientLine[c];
+
+            for (int i = 0; i < n; ++i)
+                delayed[transientDelay + i] = highTransient[c][i * factor + factor - 1];
+
+            std::copy_n (delayed, n, liveTransient[c]);
+            std::copy (delayed + n, delayed + n + transientDelay, delayed);
+        }
+
         blendChannel (base, line, wet[c], x[c], n);
-        std::copy (line + n, line + n + latency, line);
+        delayedInput[c] = line;
 
         peakOut[c] = std::max (peakOut[c], peakMagnitude (x[c], n));
     }
+
+    if (live)
+    {
+        louderMagnitude (delayedInput, numChannels, n, liveInput);
+        sendLiveSummary (x, numChannels, n);
+    }
+
+    for (int c = 0; c < numChannels; ++c)
+        std::copy (dryLine[c] + n, dryLine[c] + n + latency, dryLine[c]);
 }
 
 int TransientEngine::latencyForOversampling (int factor) noexcept
@@ -701,6 +752,9 @@ void TransientEngine::switchOversampling (int factor) noexcept
     oversampling = factor;
     latency = latencyForOversampling (factor);
     highRatePadding = latency * factor - Oversampler::roundTripDelayAtHighRate (factor);
+    // The transient amount is worked out on the way up; it reaches the output after the way down and the
+    // padding (the two ways are mirror images, so each is half the round trip).
+    transientDelay = factor > 1 ? (latency * factor - Oversampler::roundTripDelayAtHighRate (factor) / 2 + factor / 2) / factor : 0;
 
     for (int c = 0; c < maxChannels; ++c)
     {
@@ -709,6 +763,7 @@ void TransientEngine::switchOversampling (int factor) noexcept
         downsamplers[(size_t) c].setFactor (factor);
         std::fill (std::begin (padHistory[c]), std::end (padHistory[c]), 0.0f);
         std::fill (std::begin (dryLine[c]), std::end (dryLine[c]), 0.0f);
+        std::fill (std::begin (transientLine[c]), std::end (transientLine[c]), 0.0f);
     }
 
     computeModeCoefficients();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LinearSmoother.h"
+#include "LiveFeed.h"
 #include "Oversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -117,6 +118,11 @@ public:
     /** Shapes numSamples samples of numChannels (1 or 2) channels in place. */
     BlockLevels process (float* const* channels, int numChannels, int numSamples, const EngineParameters& params) noexcept;
 
+    /** Where the summaries of what the engine does go, slice by slice (nullptr: nowhere, which
+        saves their cost). Set while no block is being processed. */
+    void setLiveFeed (LiveRing* ring) noexcept { liveRing = ring; }
+    LiveRing* getLiveFeed() const noexcept { return liveRing; }
+
     double getSampleRate() const noexcept { return sampleRate; }
     const LinearSmoother& getSmoother (SmootherIndex index) const noexcept { return smoothers[(size_t) index]; }
     const juce::dsp::IIR::Coefficients<float>& getLowPassCoefficients() const noexcept { return *lowPassCoefficients; }
@@ -191,6 +197,19 @@ private:
     void applySwitchFade (float* const* channels, int numChannels, int numSamples) noexcept;
 
     double sampleRate = defaultSampleRate;
+
+    LiveRing* liveRing = nullptr;
+    LiveSummariser liveSummariser;
+    // The input's magnitude as it entered (the louder channel's) and the transient amount, per
+    // sample of the current chunk.
+    alignas (16) float liveInput[chunkSize] {};
+    alignas (16) float liveTransient[maxChannels][chunkSize] {};
+    // Oversampled: the transient amount per high-rate sample, and at the host rate, delayed
+    // until the output it shaped comes out of the way down.
+    alignas (16) float highTransient[maxChannels][highRateChunk] {};
+    alignas (16) float transientLine[maxChannels][maxLatency + chunkSize] {};
+    int transientDelay = 0;
+    void sendLiveSummary (float* const* output, int numChannels, int n) noexcept;
 
     int oversampling = 1, requestedOversampling = 1;
     int latency = 0; // of the factor in use, worked out when it is switched to
