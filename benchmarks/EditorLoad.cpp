@@ -1,6 +1,10 @@
 // How much CPU the open editor costs while audio runs: the editor in a window, an audio
 // thread feeding the processor a drum loop in real time, for a number of seconds (default 20).
 // Prints the process's CPU share of one core, and the audio thread's part of it.
+//   vantrel_editor_load [SECONDS] [model|live|minimal]
+// model: the editor as it opens (the modelled hit); live: with the live view; minimal: a
+// minimal JUCE editor of the same size in the same harness (a filled background that repaints
+// nothing), the floor any editor starts from.
 // Needs an X display (run under xvfb-run with a window manager).
 #include "DrumLoop.h"
 
@@ -31,9 +35,28 @@ double threadCpuSeconds()
 }
 }
 
+struct MinimalEditor : juce::AudioProcessorEditor
+{
+    explicit MinimalEditor (juce::AudioProcessor& p)
+        : juce::AudioProcessorEditor (p)
+    {
+        setOpaque (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff14161e)); }
+};
+
 int main (int argc, char** argv)
 {
     const auto seconds = argc > 1 ? juce::String (argv[1]).getIntValue() : 20;
+    const juce::String view = argc > 2 ? argv[2] : "model";
+
+    if (view != "model" && view != "live" && view != "minimal")
+    {
+        std::cerr << "usage: vantrel_editor_load [SECONDS] [model|live|minimal]\n";
+        return 2;
+    }
+
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     VantrelAudioProcessor processor;
@@ -42,8 +65,29 @@ int main (int argc, char** argv)
 
     juce::DocumentWindow window ("Vantrel", juce::Colours::black, 0);
     window.setUsingNativeTitleBar (true);
-    window.setContentOwned (processor.createEditorIfNeeded(), true);
+    processor.liveViewShown = view == "live";
+
+    if (view == "minimal")
+    {
+        auto* editor = new MinimalEditor (processor);
+        editor->setSize (1000, 600);
+        window.setContentOwned (editor, true);
+    }
+    else
+    {
+        auto* editor = processor.createEditorIfNeeded();
+        editor->setSize (1000, 600);
+        window.setContentOwned (editor, true);
+    }
+
     window.setVisible (true);
+
+    // A window manager may hand a freshly mapped window a size of its own first.
+    for (int attempt = 0; attempt < 10 && window.getContentComponent()->getWidth() != 1000; ++attempt)
+    {
+        window.setContentComponentSize (1000, 600);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    }
 
     std::atomic<bool> running { true };
     std::atomic<double> audioCpu { 0.0 };
@@ -82,7 +126,8 @@ int main (int argc, char** argv)
     running = false;
     audio.join();
 
-    std::cout << "editor open with audio running for " << juce::String (wall, 1) << " s: " << juce::String (100.0 * cpu / wall, 2)
+    std::cout << view << " editor (" << window.getContentComponent()->getWidth() << " x " << window.getContentComponent()->getHeight()
+              << ") open with audio running for " << juce::String (wall, 1) << " s: " << juce::String (100.0 * cpu / wall, 2)
               << " % of one core (audio thread in all: " << juce::String (audioCpu.load(), 3) << " s of CPU)\n";
 
     window.clearContentComponent();

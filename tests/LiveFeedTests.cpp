@@ -2,6 +2,7 @@
 // slices' timing, and the gain the engine reports against what it did to a hit.
 #include "AllocationCounter.h"
 
+#include "panel/LiveView.h"
 #include "processor/LiveFeed.h"
 #include "processor/PluginProcessor.h"
 
@@ -361,11 +362,25 @@ TEST (LiveFeed, PowerOffShowsInputAndOutputEqualAndNoGain)
     }
 }
 
+// With an editor's reader following the ring on another thread, as while the view runs.
 TEST (LiveFeed, WritingSlicesAllocatesNothingAtAnyOversampling)
 {
     for (const auto factor : { 1, 2, 8 })
     {
         VantrelAudioProcessor processor;
+        std::atomic<bool> reading { true };
+        std::thread reader (
+            [&]
+            {
+                vantrel::LiveHistory history;
+
+                while (reading.load())
+                {
+                    history.update (processor.getLiveRing());
+                    std::this_thread::sleep_for (std::chrono::milliseconds (2));
+                }
+            });
+
         processor.setOversampling (factor);
         processor.setRateAndBufferSizeDetails (44100.0, 1000);
         processor.prepareToPlay (44100.0, 1000);
@@ -385,6 +400,8 @@ TEST (LiveFeed, WritingSlicesAllocatesNothingAtAnyOversampling)
             allocations += counter.count();
         }
 
+        reading = false;
+        reader.join();
         EXPECT_EQ (allocations, 0) << factor << "x";
         // 50 000 samples at 44.1 kHz are 1.134 s: 566 whole slices.
         EXPECT_EQ (processor.getLiveRing().count() - before, 566u) << factor << "x";

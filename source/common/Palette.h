@@ -15,4 +15,8 @@ inline juce::Colour dryCurve() { return juce::Colour (0xfffff0cd); }
 /** The shaped signal: the accent, leaning a fifth of the way to the secondary accent. */
 inline juce::Colour shapedCurve() { return accent().interpolatedWith (secondaryAccent(), 0.2f); }
 
+/** The gain the shaper applies, in the live view: the warm orange of the clip onset marker,
+    far from the two curves' colours. */
+inline juce::Colour gainTrace() { return juce::Colour (0xffffb268); }
+
 } // namespace vantrel::palette

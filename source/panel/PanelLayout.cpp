@@ -191,6 +191,14 @@ PanelLayout PanelLayout::compute (float W, float H)
 
     l.powerButton = { juce::roundToInt (0.855f * W), juce::roundToInt (0.035f * H), juce::roundToInt (0.04f * W),
                       juce::roundToInt (0.04f * W) };
+
+    {
+        const auto& b = l.responseDisplayBounds;
+        const auto width = juce::jlimit (72.0f, 124.0f, 0.2f * b.getWidth());
+        const auto height = juce::jlimit (17.0f, 22.0f, 0.07f * b.getHeight());
+        l.viewSwitch = R (b.getRight() - 10.0f - width, b.getY() + 10.0f - 0.5f * height, width, height).toNearestInt();
+    }
+
     return l;
 }
 

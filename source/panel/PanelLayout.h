@@ -20,6 +20,9 @@ struct PanelLayout
     juce::Rectangle<float> focusCaptionBounds, modeCaptionBounds, inputMeterBounds, outputMeterBounds;
     std::array<juce::Rectangle<int>, 6> segmentButtons;
     juce::Rectangle<int> powerButton;
+    // The MODEL | LIVE switch, on the response display's top edge at its right, clear of the
+    // legend at the left.
+    juce::Rectangle<int> viewSwitch;
 
     // Knob captions: the box each title is drawn in, and the font height it is drawn with.
     std::array<juce::Rectangle<int>, 7> captionBoxes;

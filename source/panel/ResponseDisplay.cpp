@@ -28,6 +28,12 @@ void VantrelGUI::drawLegendItem (juce::Graphics& g, juce::Rectangle<float> area,
 
 void VantrelGUI::drawResponseDisplay (juce::Graphics& g)
 {
+    if (liveView)
+    {
+        drawLiveView (g);
+        return;
+    }
+
     const auto params = responseParameters();
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto region = layout.responseDisplayBounds.getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds());
@@ -61,6 +67,12 @@ void VantrelGUI::drawResponseDisplay (juce::Graphics& g)
 
 void VantrelGUI::drawResponseDisplayBackground (juce::Graphics& g, bool on)
 {
+    if (liveView)
+    {
+        drawLiveViewBackground (g, on);
+        return;
+    }
+
     // The parts that depend only on the bounds and the power state: frame, plot, grid,
     // legend and time axis. Curves never reach the legend or the axis labels.
     vantrel::ResponseParameters p;
@@ -111,7 +123,7 @@ void VantrelGUI::drawResponseDisplayBackground (juce::Graphics& g, bool on)
 
     for (int i = 0; i < vantrel::TimeAxis::numLabels; ++i)
         if (axis.shown[(size_t) i])
-            g.drawText (vantrel::TimeAxis::text (i), axis.boxes[(size_t) i], vantrel::TimeAxis::justification (i), false);
+            g.drawText (axis.labels[(size_t) i], axis.boxes[(size_t) i], vantrel::TimeAxis::justification (i), false);
 }
 
 void VantrelGUI::drawResponseDisplayCurves (juce::Graphics& g, const vantrel::ResponseModel& m)

@@ -136,6 +136,21 @@ const char* TimeAxis::text (int index)
     return texts[juce::jlimit (0, numLabels - 1, index)];
 }
 
+TimeAxis::Labels TimeAxis::modelLabels()
+{
+    Labels labels;
+
+    for (int i = 0; i < numLabels; ++i)
+        labels[(size_t) i] = text (i);
+
+    return labels;
+}
+
+juce::Rectangle<float> TimeAxis::band (juce::Rectangle<float> plot) const
+{
+    return { plot.getX(), boxes[0].getY(), plot.getWidth(), boxes[0].getHeight() };
+}
+
 juce::Justification TimeAxis::justification (int index)
 {
     return index == 0 ? juce::Justification::left : (index == numLabels - 1 ? juce::Justification::right : juce::Justification::centred);
@@ -145,14 +160,15 @@ juce::Rectangle<float> TimeAxis::textBounds (int index) const
 {
     const auto& box = boxes[(size_t) index];
     const auto font = makeFont (fontHeight);
-    const auto w = stringWidth (font, text (index));
+    const auto w = stringWidth (font, labels[(size_t) index]);
     const auto x = index == 0 ? box.getX() : (index == numLabels - 1 ? box.getRight() - w : box.getCentreX() - w / 2.0f);
     return { x, box.getCentreY() - font.getHeight() / 2.0f, w, font.getHeight() };
 }
 
-TimeAxis TimeAxis::compute (juce::Rectangle<float> plot, float baseY)
+TimeAxis TimeAxis::compute (juce::Rectangle<float> plot, float baseY, const Labels& labels)
 {
     TimeAxis axis;
+    axis.labels = labels;
     const auto truncate = [] (float v) { return (int) v; };
     const auto y = (float) (truncate (baseY) + 30);
     const auto px = (float) truncate (plot.getX());

@@ -57,23 +57,32 @@ struct ResponseModel
 
 /** The time axis under the plot: "0 ms" to "500 ms" in boxes 80 wide and 18 high, in a plain
     font of height 12. Where the plot is too narrow for that, the font gets smaller (down to 8)
-    and then the 125 and 375 ms labels give way, so that no two labels run together. */
+    and then the 125 and 375 ms labels give way, so that no two labels run together. The live
+    view puts its own texts in the same places. */
 struct TimeAxis
 {
     static constexpr int numLabels = 5;
     static constexpr float labelGap = 8.0f;
 
+    using Labels = std::array<juce::String, numLabels>;
+
     std::array<juce::Rectangle<float>, numLabels> boxes {};
     std::array<bool, numLabels> shown {};
     float fontHeight = 12.0f;
+    Labels labels = modelLabels();
 
+    /** The response display's texts, "0 ms" to "500 ms". */
+    static Labels modelLabels();
     static const char* text (int index);
     static juce::Justification justification (int index);
 
     /** Where label i's letters are, inside its box, at the axis font. */
     juce::Rectangle<float> textBounds (int index) const;
 
-    static TimeAxis compute (juce::Rectangle<float> plot, float baseY);
+    /** The band the labels' boxes span, across the whole plot. */
+    juce::Rectangle<float> band (juce::Rectangle<float> plot) const;
+
+    static TimeAxis compute (juce::Rectangle<float> plot, float baseY, const Labels& labels = modelLabels());
 };
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 // layers. The knob and button looks, the value label, the response display and the meters
 // have files of their own.
 #include "VantrelGUI.h"
+#include "MeterGeometry.h"
 #include "PanelDrawing.h"
 
 #include "common/Fonts.h"
@@ -75,6 +76,12 @@ VantrelGUI::VantrelGUI (VantrelAudioProcessor& p)
     // a click handler that toggled the parameter itself would undo each of those changes.
     powerButton.setClickingTogglesState (true);
     addAndMakeVisible (powerButton);
+
+    // The view the user last chose in this instance, and its span.
+    liveView = audioProcessor.liveViewShown.load();
+    setLiveSeconds (audioProcessor.liveViewSeconds.load());
+    liveHistory.update (audioProcessor.getLiveRing());
+    addAndMakeVisible (viewSwitch);
 
     for (size_t i = 0; i < 7; ++i)
         sliderAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (audioProcessor.parameterState,
@@ -173,23 +180,42 @@ void VantrelGUI::timerCallback()
     const auto in = (audioProcessor.inputLevelLeft.load() + audioProcessor.inputLevelRight.load()) * 0.5f;
     const auto out = (audioProcessor.outputLevelLeft.load() + audioProcessor.outputLevelRight.load()) * 0.5f;
 
+    // The live view moves when new slices came, and only then: when the audio stops, so does
+    // the picture.
+    const auto newSlices = liveView && liveHistory.update (audioProcessor.getLiveRing());
+
     if (on != lastTick.powerOn || ! lastTick.valid)
     {
         repaint();
+        viewSwitch.repaint();
     }
     else
     {
-        if (! (params == lastTick.parameters))
+        if (newSlices)
+            repaint (liveViewArea());
+        else if (! liveView && ! (params == lastTick.parameters))
             repaint (layout.responseDisplayBounds.getSmallestIntegerContainer().expanded (2));
 
-        if (! vantrel::isExactly (in, lastTick.inputLevel))
+        // A meter's picture changes only when a segment lights or goes out.
+        if (litSegments (layout.inputMeterBounds, in) != litSegments (layout.inputMeterBounds, lastTick.inputLevel))
             repaint (layout.inputMeterBounds.getSmallestIntegerContainer());
 
-        if (! vantrel::isExactly (out, lastTick.outputLevel))
+        if (litSegments (layout.outputMeterBounds, out) != litSegments (layout.outputMeterBounds, lastTick.outputLevel))
             repaint (layout.outputMeterBounds.getSmallestIntegerContainer());
     }
 
     lastTick = { true, on, params, in, out };
+}
+
+int VantrelGUI::litSegments (juce::Rectangle<float> meterArea, float level)
+{
+    const auto m = vantrel::MeterGeometry::compute (meterArea);
+    auto lit = 0;
+
+    for (int i = 0; i < m.numSegments; ++i)
+        lit += m.isLit (i, level) ? 1 : 0;
+
+    return lit;
 }
 
 //==============================================================================
@@ -212,6 +238,8 @@ void VantrelGUI::resized()
         buttons[i]->setBounds (layout.segmentButtons[i]);
 
     powerButton.setBounds (layout.powerButton);
+    viewSwitch.setBounds (layout.viewSwitch);
+    updateLiveGeometry();
 
     for (size_t i = 0; i < 7; ++i)
         layoutValueLabel (*allLabels[i], i);
@@ -225,8 +253,8 @@ void VantrelGUI::paint (juce::Graphics& g)
     // Everything that only changes with the size or the power state is drawn once into an
     // image; each repaint copies it and draws the moving parts over it, in the same order
     // as a full drawing would.
-    if (! staticLayer.isValid() || staticLayerPowerOn != on || ! vantrel::isExactly (staticLayerScale, scale)
-        || staticLayer.getWidth() != juce::roundToInt ((float) getWidth() * scale)
+    if (! staticLayer.isValid() || staticLayerPowerOn != on || staticLayerLive != liveView || staticLayerSeconds != liveSeconds
+        || ! vantrel::isExactly (staticLayerScale, scale) || staticLayer.getWidth() != juce::roundToInt ((float) getWidth() * scale)
         || staticLayer.getHeight() != juce::roundToInt ((float) getHeight() * scale))
     {
         staticLayer = juce::Image (juce::Image::RGB, juce::jmax (1, juce::roundToInt ((float) getWidth() * scale)),
@@ -235,14 +263,24 @@ void VantrelGUI::paint (juce::Graphics& g)
         sg.addTransform (juce::AffineTransform::scale (scale));
         paintStaticLayer (sg, on);
         staticLayerPowerOn = on;
+        staticLayerLive = liveView;
+        staticLayerSeconds = liveSeconds;
         staticLayerScale = scale;
         ++staticLayerGeneration;
     }
 
-    if (vantrel::isExactly (scale, 1.0f))
-        g.drawImageAt (staticLayer, 0, 0);
-    else
-        g.drawImage (staticLayer, getLocalBounds().toFloat());
+    {
+        // The live picture covers its area whole: the background there would be drawn twice.
+        const juce::Graphics::ScopedSaveState state (g);
+
+        if (liveView)
+            g.excludeClipRegion (liveViewArea());
+
+        if (vantrel::isExactly (scale, 1.0f))
+            g.drawImageAt (staticLayer, 0, 0);
+        else
+            g.drawImage (staticLayer, getLocalBounds().toFloat());
+    }
 
     drawResponseDisplay (g);
 

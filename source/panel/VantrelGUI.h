@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LiveView.h"
 #include "PanelLayout.h"
 #include "ResponseModel.h"
 
@@ -131,6 +132,23 @@ public:
         void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     };
 
+    /** The response display's MODEL | LIVE switch: two segments, one click on either picks it. */
+    class ViewSwitch : public juce::Component
+    {
+    public:
+        explicit ViewSwitch (VantrelGUI& panel);
+        ~ViewSwitch() override;
+
+        void paint (juce::Graphics&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+
+        /** The segment a point falls in: false for MODEL (left), true for LIVE (right). */
+        bool isLiveSide (juce::Point<float> position) const noexcept { return position.x >= 0.5f * (float) getWidth(); }
+
+    private:
+        VantrelGUI& owner;
+    };
+
     explicit VantrelGUI (VantrelAudioProcessor& processor);
     ~VantrelGUI() override;
 
@@ -159,8 +177,23 @@ public:
     void drawResponseDisplayBackground (juce::Graphics&, bool powerOn);
     void drawResponseDisplayCurves (juce::Graphics&, const vantrel::ResponseModel&);
     void drawLegendItem (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour, const juce::String& text);
+
+    /** The live view in the response display's frame instead of the modelled hit. The choice
+        is kept by the processor while the instance lives (not in its saved state). */
+    void setLiveView (bool live);
+    bool isLiveView() const noexcept { return liveView; }
+    /** The live view's span: 1, 2 or 4 s (anything else is ignored). */
+    void setLiveSeconds (int seconds);
+    int getLiveSeconds() const noexcept { return liveSeconds; }
+    const vantrel::LiveViewGeometry& liveViewGeometry() const noexcept { return liveGeometry; }
+    vantrel::TimeAxis liveTimeAxis() const;
+    void drawLiveView (juce::Graphics&);
+    void drawLiveViewBackground (juce::Graphics&, bool powerOn);
+    void mouseDown (const juce::MouseEvent&) override;
     void drawSingleMeter (juce::Graphics&, juce::Rectangle<float> area, float level, const juce::String& label);
     void drawMeterBackground (juce::Graphics&, juce::Rectangle<float> area, const juce::String& label, bool powerOn);
+    /** How many of a meter's segments a level lights. */
+    static int litSegments (juce::Rectangle<float> meterArea, float level);
 
     /** The panel's state as the timer sets it, for tests and the editor. */
     void timerCallback() override;
@@ -183,6 +216,7 @@ private:
     ToggleButtonLookAndFeel toggleLookAndFeel { *this };
 
 public:
+    ViewSwitch viewSwitch { *this };
     Knob attackSlider, sustainSlider, sensitivitySlider, punchSlider, clipSlider, mixSlider, outputSlider;
     EditableValueLabel attackValueLabel, sustainValueLabel, sensitivityValueLabel, punchValueLabel, clipValueLabel, mixValueLabel,
         outputValueLabel;
@@ -195,8 +229,29 @@ private:
 
     vantrel::PanelLayout layout;
 
+    bool liveView = false;
+    int liveSeconds = 2;
+    vantrel::LiveHistory liveHistory;
+    vantrel::LiveColumns liveColumns;
+    vantrel::LiveViewGeometry liveGeometry;
+    // The live view's traces: output area and edge, input line, gain bars.
+    std::tuple<juce::RectangleList<int>, juce::RectangleList<int>, juce::RectangleList<int>, juce::RectangleList<int>> liveTraces;
+    void updateLiveGeometry();
+    // The live picture at the screen's pixels, and which column run its right edge shows.
+    struct LiveImage
+    {
+        juce::Image image;
+        float scale = 0.0f;
+        int generation = -1;
+        double newestRun = 0.0;
+    };
+    LiveImage liveImageCache;
+    juce::Rectangle<int> liveViewArea() const;
+    void drawLiveColumns (int firstColumn, const vantrel::LiveViewGeometry& geometry);
+
     juce::Image staticLayer;
-    bool staticLayerPowerOn = false;
+    bool staticLayerPowerOn = false, staticLayerLive = false;
+    int staticLayerSeconds = 0;
     float staticLayerScale = 0.0f;
     int staticLayerGeneration = 0;
 

@@ -1,5 +1,8 @@
 // vantrel-docs: draws the pictures of the manual that show the plug-in itself, offscreen: the
-// editor at 1000 x 600 and the response display for each factory preset.
+// editor at 1000 x 600, the response display for each factory preset, and the live view of the
+// demo drum loop at the default settings.
+#include "DrumLoop.h"
+
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
@@ -26,7 +29,7 @@ int main (int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::cerr << "usage: vantrel-docs FOLDER\n  writes editor.png and response-<preset>.png into FOLDER\n";
+        std::cerr << "usage: vantrel-docs FOLDER\n  writes editor.png, response-<preset>.png and live-view.png into FOLDER\n";
         return 2;
     }
 
@@ -68,6 +71,32 @@ int main (int argc, char** argv)
         panel.timerCallback();
         const auto display = panel.getLayout().responseDisplayBounds.getSmallestIntegerContainer().expanded (4);
         save (panel.createComponentSnapshot (display, true, 1.0f), "response-" + slug (name) + ".png");
+    }
+
+    // The live view after three seconds of the demo loop, at the default settings.
+    {
+        processor.applyFactoryPreset ("Default");
+        constexpr double rate = 48000.0;
+        constexpr int block = 512, length = 3 * 48000;
+        processor.setRateAndBufferSizeDetails (rate, block);
+        processor.prepareToPlay (rate, block);
+        const auto loop = vantrel::demo::makeDrumLoop (rate, length);
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+
+        for (int offset = 0; offset + block <= length; offset += block)
+        {
+            for (int c = 0; c < 2; ++c)
+                buffer.copyFrom (c, 0, loop[(size_t) c].data() + offset, block);
+
+            processor.processBlock (buffer, midi);
+        }
+
+        panel.setLiveView (true);
+        panel.timerCallback();
+        const auto display = panel.getLayout().responseDisplayBounds.getSmallestIntegerContainer().expanded (4);
+        save (panel.createComponentSnapshot (display, true, 1.0f), "live-view.png");
+        panel.setLiveView (false);
     }
 
     editor.reset();
