@@ -50,12 +50,13 @@ LiveViewGeometry LiveViewGeometry::compute (juce::Rectangle<float> plot, float b
     g.seconds = seconds;
     g.columns = std::max (0, (int) plot.getWidth());
 
-    // The levels take the upper two thirds of the height above the baseline, the gain the rest.
+    // The levels take the upper three fifths of the height above the baseline, the gain the
+    // rest but a gap.
     const auto top = plot.getY() + 2.0f;
     const auto height = std::max (0.0f, baseY - top);
     g.levelTop = top;
-    g.levelBottom = top + 0.64f * height;
-    g.gainTop = top + 0.70f * height;
+    g.levelBottom = top + 0.6f * height;
+    g.gainTop = top + 0.66f * height;
     g.gainBottom = top + height;
     g.gainZero = 0.5f * (g.gainTop + g.gainBottom);
     return g;
