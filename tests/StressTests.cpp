@@ -1,10 +1,11 @@
 // Many threads on one processor, as in a host: the audio thread processing, host automation
-// from another thread, and the message thread applying presets and restoring states. Built
-// and run under ThreadSanitizer, which fails the test on any data race; a deadlock would
-// hang it into its timeout.
+// from another thread, and the message thread applying presets, restoring states and reading
+// the live view's slices. Built and run under ThreadSanitizer, which fails the test on any data
+// race; a deadlock would hang it into its timeout.
 #include "TempHome.h"
 #include "TestSignals.h"
 
+#include "panel/LiveView.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ TEST (Stress, AudioAutomationAndPresetsTogether)
             }
         });
 
-    // The message thread's side.
+    // The message thread's side, with a live view's reader.
+    vantrel::LiveHistory liveView;
     const auto names = processor.getFactoryPresetNames();
     const auto until = juce::Time::getMillisecondCounter() + 3000;
 
@@ -94,6 +96,8 @@ TEST (Stress, AudioAutomationAndPresetsTogether)
                 break;
         }
 
+        liveView.update (processor.getLiveRing());
+
         // Let the framework's timers (the parameter tree flush) run on this thread too.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
@@ -103,5 +107,6 @@ TEST (Stress, AudioAutomationAndPresetsTogether)
     automation.join();
 
     EXPECT_GT (blocks.load(), 10);
+    EXPECT_GT (liveView.size(), 0);
     EXPECT_EQ (nonFinite.load(), 0);
 }
