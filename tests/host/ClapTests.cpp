@@ -463,6 +463,39 @@ TEST (HostedClap, StateIsTheStateBlobAndComesBackWhole)
     EXPECT_FALSE (restored.host.loadState ({})); // nothing to read
 }
 
+// The oversampling travels in the state, the plug-in's latency extension reports its latency,
+// the output is late by exactly that much, and the state saved after keeps it.
+TEST (HostedClap, ReportsTheOversamplingsLatencyAndIsLateByExactlyThat)
+{
+    VantrelAudioProcessor local;
+    local.setOversampling (oversamplingForLatency);
+    local.setParamValue ("power", 0.0f);
+    juce::MemoryBlock state;
+    local.getStateInformation (state);
+
+    Clap clap;
+    const auto* latencyExtension = clap.host.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
+    ASSERT_NE (latencyExtension, nullptr);
+    ASSERT_TRUE (clap.host.loadState (state));
+    ASSERT_TRUE (clap.host.activate (48000.0, 512));
+
+    const auto latency = vantrel::TransientEngine::latencyForOversampling (oversamplingForLatency);
+    EXPECT_EQ ((int) latencyExtension->get (clap.host.plugin), latency);
+
+    auto audio = clickBuffer (2, 4096);
+    ASSERT_GE (clap.host.process (audio, blocksOf (4096, 512, {})), 0);
+    clap.host.deactivate();
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (clickDelay (audio, c), latency) << "channel " << c;
+
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (clap.host.saveState (saved));
+    VantrelAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (reopened.getOversampling(), oversamplingForLatency);
+}
+
 namespace
 {
 /** A host's window on the X display, which the plug-in's editor is embedded in. */

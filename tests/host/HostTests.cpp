@@ -513,6 +513,61 @@ TEST (HostedVst3, RestoresTheStateAHostSaved)
     EXPECT_NE (expectRestoredLike (format, state, *first.instance).instance, nullptr);
 }
 
+// The oversampling travels in the state, the host hears of its latency, and the output is late
+// by exactly that much; the state the host then saves keeps it.
+TEST (HostedVst3, ReportsTheOversamplingsLatencyAndIsLateByExactlyThat)
+{
+    VantrelAudioProcessor local;
+    local.setOversampling (oversamplingForLatency);
+    local.setParamValue ("power", 0.0f);
+    juce::MemoryBlock state;
+    local.getStateInformation (state);
+
+    juce::VST3PluginFormat format;
+    auto loaded = load (format, vst3Bundle().getFullPathName());
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& hosted = *loaded.instance;
+    EXPECT_EQ (hosted.getLatencySamples(), 0);
+
+    // JUCE's VST3 hosting keeps the component's state inside an XML of its own: the plug-in's
+    // blob goes where that XML has it.
+    juce::MemoryBlock wrapped;
+    hosted.getStateInformation (wrapped);
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    ASSERT_NE (hostXml->getChildByName ("IComponent"), nullptr);
+    hostXml->getChildByName ("IComponent")->deleteAllTextElements();
+    hostXml->getChildByName ("IComponent")->addTextElement (state.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (*hostXml, wrapped);
+
+    const auto stereo = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (hosted.setBusesLayout (layoutOf (stereo, stereo)));
+    hosted.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    hosted.setRateAndBufferSizeDetails (48000.0, 512);
+    hosted.prepareToPlay (48000.0, 512);
+
+    const auto latency = vantrel::TransientEngine::latencyForOversampling (oversamplingForLatency);
+    EXPECT_EQ (hosted.getLatencySamples(), latency);
+
+    auto audio = clickBuffer (2, 4096);
+    processCountingAllocations (hosted, audio);
+    hosted.releaseResources();
+
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (clickDelay (audio, c), latency) << "channel " << c;
+
+    juce::MemoryBlock saved;
+    hosted.getStateInformation (saved);
+    VantrelAudioProcessor reopened;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    juce::MemoryBlock component;
+    ASSERT_NE (xml->getChildByName ("IComponent"), nullptr);
+    ASSERT_TRUE (component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText()));
+    reopened.setStateInformation (component.getData(), (int) component.getSize());
+    EXPECT_EQ (reopened.getOversampling(), oversamplingForLatency);
+}
+
 TEST (HostedLv2, DeclaresItselfAndSoundsLikeTheProcessor)
 {
     juce::LV2PluginFormat format;

@@ -64,4 +64,34 @@ inline juce::AudioProcessor::BusesLayout layoutOf (const juce::AudioChannelSet& 
     return layout;
 }
 
+// The oversampling's latency as a host sees it: a state at 8x with the power off (so the output
+// is the input, delayed), a click to find in the output, and where it came out.
+constexpr int oversamplingForLatency = 8, clickPosition = 300;
+
+/** An impulse in every channel at clickPosition. */
+inline juce::AudioBuffer<float> clickBuffer (int numChannels, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (numChannels, numSamples);
+    buffer.clear();
+
+    for (int c = 0; c < numChannels; ++c)
+        buffer.setSample (c, clickPosition, 0.5f);
+
+    return buffer;
+}
+
+/** How many samples after clickPosition the click came out in channel c: where the largest
+    magnitude is (-1 when the output is silent). */
+inline int clickDelay (const juce::AudioBuffer<float>& output, int c)
+{
+    auto where = -1;
+    auto largest = 0.0f;
+
+    for (int i = 0; i < output.getNumSamples(); ++i)
+        if (std::abs (output.getSample (c, i)) > largest)
+            largest = std::abs (output.getSample (c, i)), where = i;
+
+    return where < 0 ? -1 : where - clickPosition;
+}
+
 } // namespace vantrel::test::hosting
