@@ -65,15 +65,16 @@ inline ToneFigures analyseTone (const float* y, int n, double frequency, double 
 
 /** A steady sine of the given level through a fresh engine, both channels alike, analysed
     after two seconds of settling. Frequencies are whole multiples of 10 Hz. */
-inline ToneFigures measureTone (double frequency, double levelDb, const EngineParameters& params, int oversampling,
-                                double sampleRate = 48000.0)
+/** The engine's output (left channel) for a steady sine of the given frequency and level in
+    both channels, n samples taken after two seconds of settling. */
+inline std::vector<float> renderTone (double frequency, double levelDb, const EngineParameters& params, int oversampling, int n,
+                                      double sampleRate = 48000.0)
 {
     TransientEngine engine;
     engine.setOversampling (oversampling);
     engine.prepare (sampleRate, params);
 
     const auto settle = (int) (2.0 * sampleRate);
-    const auto n = (int) (sampleRate / 10.0);
     const auto amplitude = std::pow (10.0, levelDb / 20.0);
     std::vector<float> left ((size_t) (settle + n)), right ((size_t) (settle + n));
 
@@ -86,7 +87,15 @@ inline ToneFigures measureTone (double frequency, double levelDb, const EnginePa
         engine.process (channels, 2, std::min (512, (int) left.size() - pos), params);
     }
 
-    return analyseTone (left.data() + settle, n, frequency, sampleRate);
+    return { left.begin() + settle, left.end() };
+}
+
+inline ToneFigures measureTone (double frequency, double levelDb, const EngineParameters& params, int oversampling,
+                                double sampleRate = 48000.0)
+{
+    const auto n = (int) (sampleRate / 10.0);
+    const auto output = renderTone (frequency, levelDb, params, oversampling, n, sampleRate);
+    return analyseTone (output.data(), n, frequency, sampleRate);
 }
 
 } // namespace vantrel::analysis
