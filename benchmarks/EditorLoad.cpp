@@ -63,29 +63,19 @@ int main (int argc, char** argv)
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
 
-    juce::DocumentWindow window ("Vantrel", juce::Colours::black, 0);
-    window.setUsingNativeTitleBar (true);
+    // The editor is a window of its own, as a host embeds one: no frame of ours around it that
+    // would paint under every repaint.
     processor.liveViewShown = view == "live";
-
-    if (view == "minimal")
-    {
-        auto* editor = new MinimalEditor (processor);
-        editor->setSize (1000, 600);
-        window.setContentOwned (editor, true);
-    }
-    else
-    {
-        auto* editor = processor.createEditorIfNeeded();
-        editor->setSize (1000, 600);
-        window.setContentOwned (editor, true);
-    }
-
-    window.setVisible (true);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (view == "minimal" ? new MinimalEditor (processor)
+                                                                          : processor.createEditorIfNeeded());
+    editor->setSize (1000, 600);
+    editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    editor->setVisible (true);
 
     // A window manager may hand a freshly mapped window a size of its own first.
-    for (int attempt = 0; attempt < 10 && window.getContentComponent()->getWidth() != 1000; ++attempt)
+    for (int attempt = 0; attempt < 10 && editor->getWidth() != 1000; ++attempt)
     {
-        window.setContentComponentSize (1000, 600);
+        editor->setSize (1000, 600);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     }
 
@@ -126,10 +116,10 @@ int main (int argc, char** argv)
     running = false;
     audio.join();
 
-    std::cout << view << " editor (" << window.getContentComponent()->getWidth() << " x " << window.getContentComponent()->getHeight()
-              << ") open with audio running for " << juce::String (wall, 1) << " s: " << juce::String (100.0 * cpu / wall, 2)
+    std::cout << view << " editor (" << editor->getWidth() << " x " << editor->getHeight() << ") open with audio running for "
+              << juce::String (wall, 1) << " s: " << juce::String (100.0 * cpu / wall, 2)
               << " % of one core (audio thread in all: " << juce::String (audioCpu.load(), 3) << " s of CPU)\n";
 
-    window.clearContentComponent();
+    editor.reset();
     return 0;
 }
