@@ -282,12 +282,18 @@ void VantrelGUI::paint (juce::Graphics& g)
             g.drawImage (staticLayer, getLocalBounds().toFloat());
     }
 
-    drawResponseDisplay (g);
+    // Most repaints are of one moving part: the others are not drawn (the framework would clip
+    // them away, but only after building their shapes).
+    if (g.clipRegionIntersects (layout.responseDisplayBounds.getSmallestIntegerContainer().expanded (2)))
+        drawResponseDisplay (g);
 
-    drawSingleMeter (g, layout.inputMeterBounds, (audioProcessor.inputLevelLeft.load() + audioProcessor.inputLevelRight.load()) * 0.5f,
-                     "IN");
-    drawSingleMeter (g, layout.outputMeterBounds, (audioProcessor.outputLevelLeft.load() + audioProcessor.outputLevelRight.load()) * 0.5f,
-                     "OUT");
+    if (g.clipRegionIntersects (layout.inputMeterBounds.getSmallestIntegerContainer()))
+        drawSingleMeter (g, layout.inputMeterBounds, (audioProcessor.inputLevelLeft.load() + audioProcessor.inputLevelRight.load()) * 0.5f,
+                         "IN");
+
+    if (g.clipRegionIntersects (layout.outputMeterBounds.getSmallestIntegerContainer()))
+        drawSingleMeter (g, layout.outputMeterBounds,
+                         (audioProcessor.outputLevelLeft.load() + audioProcessor.outputLevelRight.load()) * 0.5f, "OUT");
 }
 
 void VantrelGUI::paintStaticLayer (juce::Graphics& g, bool on)
