@@ -241,16 +241,7 @@ namespace
 {
 struct LiveViewWindow : ::testing::Test
 {
-    LiveViewWindow()
-    {
-        window.setUsingNativeTitleBar (true);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (40, 40);
-        window.setVisible (true);
-        window.toFront (true);
-        pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; });
-        pump (300);
-    }
+    LiveViewWindow() { showInWindow (window, *editor); }
 
     ~LiveViewWindow() override { window.clearContentComponent(); }
 

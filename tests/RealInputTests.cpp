@@ -24,25 +24,7 @@ bool xdotool (const juce::StringArray& arguments)
 // app shows it.
 struct EditorWindow : ::testing::Test
 {
-    EditorWindow()
-    {
-        const auto size = editor->getLocalBounds();
-        window.setUsingNativeTitleBar (true);
-        window.setContentNonOwned (editor.get(), true);
-        window.setTopLeftPosition (40, 40);
-        window.setVisible (true);
-        window.toFront (true);
-        pumpUntil ([this] { return editor->isShowing() && editor->getPeer() != nullptr; });
-        pump (300); // mapped and placed by the window manager
-
-        // On a busy machine the window system can hand a freshly mapped window a default
-        // size before the one asked for; the editor follows it, and clicks land elsewhere.
-        for (int attempt = 0; attempt < 5 && editor->getLocalBounds() != size; ++attempt)
-        {
-            window.setContentComponentSize (size.getWidth(), size.getHeight());
-            pump (300);
-        }
-    }
+    EditorWindow() { showInWindow (window, *editor); }
 
     ~EditorWindow() override
     {

@@ -134,4 +134,26 @@ inline void dismissAllDialogs()
     pump (20);
 }
 
+/** Shows the editor in the window, with the window manager's frame, as the standalone app
+    shows it, and waits until it is on the screen at its own size. */
+inline void showInWindow (juce::DocumentWindow& window, juce::Component& editor)
+{
+    const auto size = editor.getLocalBounds();
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (&editor, true);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+    window.toFront (true);
+    pumpUntil ([&editor] { return editor.isShowing() && editor.getPeer() != nullptr; });
+    pump (300); // mapped and placed by the window manager
+
+    // On a busy machine the window system can hand a freshly mapped window a default size
+    // before the one asked for; the editor follows it, and clicks land elsewhere.
+    for (int attempt = 0; attempt < 5 && editor.getLocalBounds() != size; ++attempt)
+    {
+        window.setContentComponentSize (size.getWidth(), size.getHeight());
+        pump (300);
+    }
+}
+
 } // namespace vantrel::test

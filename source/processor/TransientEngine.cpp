@@ -130,6 +130,8 @@ namespace
 
         float t;
 
+        // The loop is written out twice, with and without the row: shared through a lambda or a
+        // test inside the loop, the compiler no longer vectorises it (three times slower).
         if (transientOut == nullptr)
         {
             for (int i = 0; i < n; ++i)
